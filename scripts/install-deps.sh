@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, test and run.
+# As root it installs only what is missing; otherwise it prints the one
+# command that would. With everything present it does nothing at all.
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libegl-dev
+  libepoxy-dev libopenal-dev libvorbis-dev libfreetype-dev libfontconfig-dev
+  zlib1g-dev libglm-dev googletest libgtest-dev libbenchmark-dev)
+runtime_packages=(libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-liberation2
+  fonts-dseg fonts-bebas-neue)
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+missing=()
+for package in "${build_packages[@]}" "${runtime_packages[@]}" "$@"; do
+  is_installed "$package" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Some packages are missing. Install them with:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
