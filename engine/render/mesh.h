@@ -1,0 +1,181 @@
+#pragma once
+// t4kMeshObject: the engine's static triangle mesh. Every triangle keeps its own three
+// corners, triangles are sorted by material into at most 256 groups, and the mesh offers
+// the geometry its owners need: bounds, face planes, smoothed normals, tangent frames,
+// corner colours, a second texture-coordinate set from a lighting-map mesh, moving and
+// baking the position. Loaded from text (".sco") or binary files; see docs/formats-mesh.md.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/matrix.h"
+#include "engine/core/vector3.h"
+#include "engine/render/mesh_face.h"
+
+class t4kLightSystem;
+class t4kTexture;
+
+// Mesh flag bits.
+inline constexpr uint32_t kMeshValid = 0x40;         // the mesh has vertices and triangles
+inline constexpr uint32_t kMeshLit = 0x100;          // lights were bound in the last draw
+inline constexpr uint32_t kMeshSaveColours = 0x200;  // SaveBin writes the corner colours
+
+// Normal modes.
+inline constexpr int kNormalsPerFace = 0;
+inline constexpr int kNormalsPerVertex = 100;
+inline constexpr int kNormalsPerCorner = 200;
+
+// Limits of the 16-bit device indices and of the binary format's 16-bit vertex indices.
+inline constexpr int kMeshMaxFaces = 21845;
+inline constexpr int kMeshMaxVertices = 32767;
+inline constexpr int kMeshMaxGroups = 256;
+inline constexpr int kMeshNameCapacity = 64;  // 63 characters and the terminator
+
+// Material flag bits the mesh reads.
+inline constexpr uint32_t kMaterialAlphaOp = 0x400;  // corners take the material's opacity
+inline constexpr uint32_t kMaterialBlending = 0x100 | 0x200 | 0x800;  // addop, subop, alpha mask
+
+// What the mesh needs of one material library entry.
+struct MeshMaterialInfo {
+  std::string_view name;                  // compared exactly
+  uint32_t flags = 0;                     // material flag bits
+  uint8_t opacity = 255;                  // alpha byte of the material colour
+  const t4kMaterial* material = nullptr;  // the library entry itself, when there is one
+};
+
+// A run of triangles drawn with one material: indices first .. end - 1.
+struct MeshGroup {
+  int32_t materialIndex = -1;
+  const t4kMaterial* material = nullptr;
+  int32_t firstIndex = 0;
+  int32_t endIndex = 0;
+};
+
+// One corner as the device draws it, laid out as the render device's 68-byte world vertex.
+struct MeshVertex {
+  Vector3 position;
+  Vector3 normal;
+  t4kColor diffuse = kMeshWhite;
+  float uv0[2] = {};
+  float uv1[2] = {};
+  Vector3 uvw2;  // tangent
+  Vector3 uvw3;  // binormal
+};
+static_assert(sizeof(MeshVertex) == 68, "the world vertex is 68 bytes");
+
+class t4kMeshObject {
+public:
+  char name[kMeshNameCapacity] = {};
+  uint32_t flags = 0;
+  int32_t dynamicBuffers = 0;         // 1: the device buffers are made dynamic
+  Vector3 centralPoint;               // "CentralPoint" of the file; moved with the mesh
+  Vector3 position;                   // translation applied when drawing
+  Vector3 boundsMin;                  // bounding box: minimum corner
+  Vector3 boundsSize;                 // bounding box: extent
+  Matrix4 orientation = IdentityMatrix();  // rotation applied before the translation
+  int32_t vertexCount = 0;
+  std::vector<Vector3> positions;     // vertexCount + 1: the last entry is the centre
+  int32_t faceCount = 0;
+  std::vector<t4kMeshFace> faces;
+  std::vector<std::string> nameTable;  // material names of the faces, each once
+  std::array<MeshGroup, kMeshMaxGroups> groups{};
+  int32_t groupCount = 0;
+  int32_t normalMode = kNormalsPerFace;
+  std::vector<Vector3> normals;       // per vertex (mode 100) or per corner (mode 200)
+  t4kLightSystem* lightSystem = nullptr;  // lights for the next draw only
+  t4kTexture* lightingMap = nullptr;
+
+  t4kMeshObject() = default;
+  t4kMeshObject(const t4kMeshObject&) = delete;  // faces point into positions
+  t4kMeshObject& operator=(const t4kMeshObject&) = delete;
+
+  // Frees everything and returns to the empty state; false (keeping all) when not valid.
+  bool Clear();
+  // Reads a text mesh through the file layer.
+  bool LoadAscii(std::string_view path);
+  // Reads a binary mesh through the file layer.
+  bool LoadBin(std::string_view path);
+  // Writes the text format.
+  bool SaveAscii(std::string_view path) const;
+  // Writes the binary format.
+  bool SaveBin(std::string_view path) const;
+
+  // Resolves every face's material by name, sorts the faces by material (blending last)
+  // and rebuilds the buffers.
+  void AssignMaterials(std::span<const MeshMaterialInfo> library);
+  // Every corner of every face takes the colour.
+  void SetCornerColours(t4kColor colour);
+  // Corner colours in face order, three per face; faces past the list keep theirs.
+  void SetCornerColourList(std::span<const t4kColor> colours);
+  // Forgets the light system and clears the lit flag.
+  void ClearLit();
+  // Lights for the next draw only.
+  void SetLightSystem(t4kLightSystem* lights) { lightSystem = lights; }
+
+  // Bounding box and centre from the vertices.
+  void ComputeBounds();
+  // Face normals and classification, then the buffers; the normal mode is kept.
+  void RecomputeFacePlanes();
+  // One averaged normal per vertex (mode 100).
+  void SmoothNormalsPerVertex();
+  // One normal per corner, blended with neighbours closer than the crease (mode 200).
+  void SmoothNormalsPerCorner();
+  // Tangent, binormal and their normal for every face.
+  void ComputeTangents();
+  // Translates the mesh without touching the vertices.
+  void Move(const Vector3& offset);
+  // Folds position into the vertices.
+  void BakePosition();
+  // Scales the vertices per axis about the centre, then bakes the position.
+  void Scale(const Vector3& factors);
+  // Second texture-coordinate set from the same-named text mesh in a folder.
+  bool LoadLightingMap(std::string_view folder);
+
+  // Rebuilds the material groups (and the device buffers once a device holds them).
+  // Returns the result of the last buffer operation, 0 for success.
+  int BuildBuffers();
+  // The 3 x faceCount device vertices in face order; out must hold that many.
+  void WriteVertices(std::span<MeshVertex> out) const;
+  // The 3 x faceCount 16-bit indices 0, 1, 2, ...; out must hold that many.
+  void WriteIndices(std::span<uint16_t> out) const;
+
+  // The bounding-box centre: the extra last entry of positions (zero when empty).
+  Vector3 Centre() const { return positions.empty() ? Vector3{} : positions.back(); }
+  // The material name a face was given in the file.
+  const std::string& MaterialNameOf(const t4kMeshFace& face) const {
+    return nameTable[static_cast<size_t>(face.materialName)];
+  }
+  // The normal the device draws at a corner, by normal mode.
+  Vector3 CornerNormal(int faceIndex, int corner) const;
+
+  // What a loader hands over once the whole file has been read and checked.
+  struct Geometry {
+    std::string name;
+    Vector3 centralPoint;
+    std::vector<Vector3> positions;  // vertex count + 1
+    std::vector<t4kMeshFace> faces;
+    std::vector<std::string> nameTable;
+  };
+
+private:
+  // Takes a loaded geometry, then finishes: face planes, bounds and buffers. Returns false
+  // (the mesh not valid) when there are no vertices or no faces.
+  bool TakeGeometry(Geometry&& geometry);
+  Vector3& CentreEntry() { return positions.back(); }
+  // Points every face's corners at its vertex indices.
+  void LinkCorners();
+  // Prepares every face and copies its normal to restNormal.
+  void PrepareFaces();
+  // Sorts the faces: non-blending materials first, each part by material name.
+  void SortFacesByMaterial(std::span<const MeshMaterialInfo> library);
+  // Splits the faces into runs of one material.
+  void BuildGroups();
+};
+
+// Enters a material name into a name table (an equal name, ignoring letter case, is
+// reused) and returns its index.
+int32_t EnterMaterialName(std::vector<std::string>& nameTable, std::string_view materialName);
