@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/platform/paths.h"
+
 namespace {
 constexpr const char* kLogFileName = "t4klog.txt";
 constexpr int kMessageCapacity = 1024;  // 1023 characters and the terminator
 }  // namespace
 
 void t4kLogStart() {
-  std::FILE* file = std::fopen(kLogFileName, "w");
+  std::FILE* file = platform::OpenFile(kLogFileName, "w");
   if (file == nullptr) return;
   const std::time_t now = std::time(nullptr);
-  std::fprintf(file, "T4K: Log started at %s\n", std::ctime(&now));
+  const char* localTime = std::ctime(&now);  // ends in its own newline
+  std::fprintf(file, "T4K: Log started at %s\n", localTime != nullptr ? localTime : "?\n");
   std::fclose(file);
 }
 
@@ -21,10 +24,11 @@ int t4kLogPrint(const char* format, ...) {
   char message[kMessageCapacity];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(message, sizeof message, format, arguments);  // cuts long messages to fit
+  const int length = std::vsnprintf(message, sizeof message, format, arguments);  // cuts long messages to fit
   va_end(arguments);
+  if (length < 0) message[0] = '\0';  // a format the C library rejects writes nothing
 
-  std::FILE* file = std::fopen(kLogFileName, "a");
+  std::FILE* file = platform::OpenFile(kLogFileName, "a");
   if (file == nullptr) return 0;
   std::fputs(message, file);
   std::fclose(file);

@@ -1,0 +1,59 @@
+// The log: banner at start, every message a complete append, nothing added.
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quellor::test::TempWorkDir;
+
+TEST(Log, StartTruncatesAndWritesTheBannerFollowedByAnEmptyLine) {
+  TempWorkDir dir;
+  dir.WriteFile("t4klog.txt", "old content from an earlier run\n");
+  t4kLogStart();
+  EXPECT_EQ(t4kLogPrint("first %d\n", 1), 1);
+  const std::string log = dir.ReadFile("t4klog.txt");
+  // ctime form: "Www Mmm dd hh:mm:ss yyyy\n", then the banner's own line end.
+  const std::regex expected("T4K: Log started at [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n\nfirst 1\n");
+  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+}
+
+TEST(Log, MessagesAreWrittenExactlyAsFormatted) {
+  TempWorkDir dir;
+  t4kLogPrint("no line end, ");
+  t4kLogPrint("%s %05.1f|%x\n", "then", 3.14159, 255);
+  t4kLogPrint("%s", "");
+  EXPECT_EQ(dir.ReadFile("t4klog.txt"), "no line end, then 003.1|ff\n");
+}
+
+TEST(Log, DeletedLogIsCreatedAgainByTheNextMessage) {
+  TempWorkDir dir;
+  t4kLogStart();
+  t4kLogPrint("before\n");
+  std::filesystem::remove(dir.Path() / "t4klog.txt");
+  t4kLogPrint("after\n");
+  EXPECT_EQ(dir.ReadFile("t4klog.txt"), "after\n");
+}
+
+TEST(Log, LongMessagesAreCutTo1023Characters) {
+  TempWorkDir dir;
+  const std::string longText(5000, 'L');
+  t4kLogPrint("%s\n", longText.c_str());
+  EXPECT_EQ(dir.ReadFile("t4klog.txt"), std::string(1023, 'L'));
+}
+
+TEST(Log, UnwritableLogDropsTheMessageAndReturnsZero) {
+  TempWorkDir dir;
+  std::filesystem::create_directory(dir.Path() / "t4klog.txt");  // a folder in the file's place
+  t4kLogStart();
+  EXPECT_EQ(t4kLogPrint("lost\n"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "t4klog.txt"));
+}
+
+}  // namespace
