@@ -1,0 +1,80 @@
+#include "game/race_selection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+char TruckList[kTruckListSize][kTruckNameCapacity] = {};
+int32_t SelectedTruck = 0;
+int32_t SelectedTrack = 0;
+const char* const TrackFolders[kTrackSlotCount] = {"001", "002", "003", "002", "005"};
+const char* const TruckListFiles[kTruckListFileCount] = {
+    "Data\\Cars\\wh18.nfo", "Data\\Cars\\sport.nfo", "Data\\Cars\\truck.nfo",
+    "Data\\Cars\\bike.nfo"};
+char PlayerTruckName[kPlayerTruckNameCapacity] = {};
+char TrackName[kTrackNameCapacity] = {};
+int32_t CurrentTrackIndex = 0;
+
+namespace {
+
+constexpr int kListLineCapacity = 256;
+static_assert(kTruckNameCapacity == 64, "the \"%63s\" below must match the entry size");
+
+// Copies text into a fixed buffer, cut to fit and always terminated.
+template <std::size_t capacity>
+void CopyName(char (&destination)[capacity], const char* text) {
+  const std::size_t length = strnlen(text, capacity - 1);
+  std::memcpy(destination, text, length);
+  destination[length] = '\0';
+}
+
+// The index when it names one of count entries, else 0 (logged).
+int32_t IndexOrFirst(int32_t index, int32_t count, const char* what) {
+  if (index >= 0 && index < count) return index;
+  t4kLogPrint("SelectCustomRace: %s %d out of range, using 0\n", what, index);
+  return 0;
+}
+
+// Logs the coming race's track and truck.
+void LogRace() {
+  t4kLogPrint("Staring RACE!\nTrack:  %s\nCar:   %s\n\n", TrackName, PlayerTruckName);
+}
+
+// Fills TruckList from the first word of each truck line of the list file, after its
+// header line. A file that ends early makes the last line read count again for every
+// missing line; a missing file leaves the list as it was.
+void ReadTruckList() {
+  const t4kFileHandle file(t4kFileOpen(TruckListFiles[0], "rt"));
+  if (!file) return;
+  char line[kListLineCapacity] = {};
+  t4kFileReadLine(line, kListLineCapacity, file.get());  // the header line
+  for (char* truck : TruckList) {
+    t4kFileReadLine(line, kListLineCapacity, file.get());  // at the end, line keeps the last one
+    std::sscanf(line, "%63s", truck);  // the first word, cut to fit the entry
+  }
+}
+
+}  // namespace
+
+void SelectCustomRace() {
+  const int32_t truck = IndexOrFirst(SelectedTruck, kTruckListSize, "truck");
+  const int32_t track = IndexOrFirst(SelectedTrack, kTrackSlotCount, "track");
+  CopyName(PlayerTruckName, TruckList[truck]);
+  CurrentTrackIndex = track;
+  CopyName(TrackName, TrackFolders[track]);
+  LogRace();
+}
+
+void SelectRandomRace() {
+  ReadTruckList();
+  CopyName(PlayerTruckName, TruckList[RandomInt(kTruckListSize)]);
+  // Five draws, of which only the last picks the track.
+  int32_t track = 0;
+  for (int draw = 0; draw < 5; ++draw) track = RandomInt(kTrackSlotCount);
+  CurrentTrackIndex = track;
+  CopyName(TrackName, TrackFolders[track]);
+  LogRace();
+}
