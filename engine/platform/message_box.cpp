@@ -1,0 +1,45 @@
+#include "engine/platform/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/platform/mouse_source.h"
+#include "engine/platform/window.h"
+
+namespace platform {
+namespace {
+
+// True when a driver with no screen is chosen (the offscreen and dummy drivers).
+bool IsHeadlessDriver(const char* driver) {
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// True when a box could appear on a screen: SDL's video is not headless, and a display
+// server is named.
+bool DisplayAvailable() {
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver()
+                                                        : std::getenv("SDL_VIDEODRIVER");
+  if (IsHeadlessDriver(driver)) return false;
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+bool ShowMessageBox(std::string_view title, std::string_view text, const Window* owner) {
+  const std::string titleText(title);
+  const std::string bodyText(text);
+  std::fprintf(stderr, "%s: %s\n", titleText.c_str(), bodyText.c_str());
+  std::fflush(stderr);
+  if (!DisplayAvailable()) return false;
+  SystemCursor().Free();
+  SDL_Window* parent = owner != nullptr ? owner->Handle() : nullptr;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), bodyText.c_str(),
+                                  parent) == 0;
+}
+
+}  // namespace platform
