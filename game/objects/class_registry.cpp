@@ -44,15 +44,20 @@ int ClassRegistry::FindClass(std::string_view name, std::string_view parentName)
   return kClassNotFound;
 }
 
-std::unique_ptr<UObject> ClassRegistry::Instantiate(int index) const {
+const ClassInfo* ClassRegistry::Info(int index) const {
   if (index < 0 || index >= count_) return nullptr;
   const Entry& entry = entries_[static_cast<size_t>(index)];
-  if (entry.index != index) return nullptr;
-  if (entry.info->factory == nullptr) {
-    t4kLogPrint("UObjectLog:  Class %s cannot be created: it has no code yet\n", entry.info->name.c_str());
+  return entry.index == index ? entry.info : nullptr;
+}
+
+std::unique_ptr<UObject> ClassRegistry::Instantiate(int index) const {
+  const ClassInfo* info = Info(index);
+  if (info == nullptr) return nullptr;
+  if (info->factory == nullptr) {
+    t4kLogPrint("UObjectLog:  Class %s cannot be created: it has no code yet\n", info->name.c_str());
     return nullptr;
   }
-  std::unique_ptr<UObject> object = entry.info->factory();
-  if (object) object->classInfo = entry.info;
+  std::unique_ptr<UObject> object = info->factory();
+  if (object) object->classInfo = info;
   return object;
 }

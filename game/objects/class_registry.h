@@ -46,6 +46,8 @@ public:
   // A new instance of the class at index, or nothing for an invalid entry or a class
   // whose code does not exist yet.
   std::unique_ptr<UObject> Instantiate(int index) const;
+  // The record of the class at index, or none for an invalid entry.
+  const ClassInfo* Info(int index) const;
   // Number of registered classes.
   int Count() const { return count_; }
 
