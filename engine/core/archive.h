@@ -113,7 +113,9 @@ public:
   // Number of entries in the name table.
   int NameCount() const { return static_cast<int>(names_.size()); }
   // The name of entry index of the name table.
-  std::string_view NameAt(int index) const { return names_[index].name; }
+  std::string_view NameAt(int index) const { return names_[static_cast<std::size_t>(index)].name; }
+  // The packed reference of entry index of the name table.
+  std::int32_t ReferenceAt(int index) const { return names_[static_cast<std::size_t>(index)].reference; }
 
 private:
   struct NameEntry {

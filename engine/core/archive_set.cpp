@@ -8,10 +8,11 @@ namespace {
 // ASCII letter case folded away, as the archive names are compared.
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// True when a and b are the same name ignoring letter case.
+// True when a and b are the same name ignoring letter case. Compared from the end, where
+// paths sharing a folder differ, so most mismatches show at the first bytes compared.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+         std::equal(a.rbegin(), a.rend(), b.rbegin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 constexpr std::int32_t kMembersPerArchive = 65536;

@@ -1,5 +1,7 @@
 #include "engine/core/file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -23,6 +25,18 @@ std::string NormaliseArchivePath(std::string_view path) {
                                [](char a, char b) { return a == '\\' && b == '\\'; }),
                    normalised.end());
   return normalised;
+}
+
+// The disk file at path opened with mode; a folder is not a file, as on Windows.
+std::FILE* OpenDiskFile(const char* path, const char* mode) {
+  std::FILE* stream = platform::OpenFile(path, mode);
+  if (stream == nullptr) return nullptr;
+  struct stat status {};
+  if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
 }
 
 // The end flag as the stream's own end-of-file indicator has it.
@@ -110,7 +124,7 @@ void t4kFile::SetName(const char* path) {
 int t4kFile::Open(const char* path, const char* mode) {
   Release();
   SetName(path);
-  if (std::FILE* diskStream = platform::OpenFile(path, mode)) {
+  if (std::FILE* diskStream = OpenDiskFile(path, mode)) {
     AttachStream(*this, diskStream, path, mode);
     return 1;
   }
@@ -124,7 +138,7 @@ int t4kFile::Open(const char* path, const char* mode) {
 t4kFile* t4kFileOpen(const char* path, const char* mode) { return t4kFileOpen(ZFileSet::Global(), path, mode); }
 
 t4kFile* t4kFileOpen(ZFileSet& archives, const char* path, const char* mode) {
-  if (std::FILE* diskStream = platform::OpenFile(path, mode)) {
+  if (std::FILE* diskStream = OpenDiskFile(path, mode)) {
     auto* file = new t4kFile;
     AttachStream(*file, diskStream, path, mode);
     return file;

@@ -135,6 +135,15 @@ TEST_F(DiskFile, OpensWithTheDiskFields) {
   EXPECT_STREQ(file->name, "data\\tracks\\001\\WORLD.DAT");  // the path as asked for
 }
 
+TEST_F(DiskFile, FolderIsNotAFile) {
+  ZipWriter zip;
+  zip.AddStored("Data/Menu", "a member named like the folder");
+  ASSERT_EQ(Mount(zip.Build()), 1);
+  dir_.WriteFile("Data/Menu/title.bmp", "image");
+  EXPECT_EQ(Content("Data/Menu"), "a member named like the folder");
+  EXPECT_FALSE(Content("Data").has_value());
+}
+
 TEST_F(DiskFile, TextModeReadsCarriageReturnLineFeedAsTheArchiveDoes) {
   const std::string content = "first\r\nsecond\r\nabc\r\nlone\rcr\r\nend";
   dir_.WriteFile("crlf.txt", content);

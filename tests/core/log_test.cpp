@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -19,9 +19,19 @@ TEST(Log, StartTruncatesAndWritesTheBannerFollowedByAnEmptyLine) {
   t4kLogStart();
   EXPECT_EQ(t4kLogPrint("first %d\n", 1), 1);
   const std::string log = dir.ReadFile("t4klog.txt");
-  // ctime form: "Www Mmm dd hh:mm:ss yyyy\n", then the banner's own line end.
-  const std::regex expected("T4K: Log started at [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n\nfirst 1\n");
-  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+  // ctime form, "Www Mmm dd hh:mm:ss yyyy\n" (24 characters and its newline), then the
+  // banner's own line end and the first message.
+  const std::string prefix = "T4K: Log started at ";
+  ASSERT_EQ(log.size(), prefix.size() + 24 + 2 + 8) << log;
+  EXPECT_EQ(log.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(log.substr(prefix.size() + 24), "\n\nfirst 1\n");
+  char weekday[4] = {}, month[4] = {};
+  int day = 0, hour = 0, minute = 0, second = 0, year = 0;
+  EXPECT_EQ(std::sscanf(log.c_str() + prefix.size(), "%3s %3s %d %d:%d:%d %d", weekday, month, &day, &hour, &minute,
+                        &second, &year),
+            7)
+      << log;
+  EXPECT_GE(year, 2000);
 }
 
 TEST(Log, MessagesAreWrittenExactlyAsFormatted) {
