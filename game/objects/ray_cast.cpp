@@ -8,7 +8,6 @@ namespace {
 enum class Slab { kBelow, kAbove, kInside };
 
 // The axis-th component of a vector.
-float& Axis(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 float Axis(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // The two coordinates the crossing test works in: first along the edges, second compared.
@@ -46,43 +45,37 @@ bool InsideTriangle(const t4kMeshFace& triangle, const Vector3& p, PlaneAxes axe
 
 int RayHitsBox(const BoundingBox& box, const Vector3& origin, const Vector3& direction, float maxLength,
                float& distance) {
-  // The candidate-plane method: the nearest face the ray can enter through is the one
-  // whose plane it reaches last.
+  // The candidate-plane method: the face the ray enters through is the one whose plane,
+  // among the planes in front of the origin, it reaches last.
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float d[3] = {direction.x, direction.y, direction.z};
+  const float low[3] = {box.minimum.x, box.minimum.y, box.minimum.z};
+  const float high[3] = {low[0] + box.size.x, low[1] + box.size.y, low[2] + box.size.z};
   Slab slab[3];
-  Vector3 candidate;
+  float candidate[3];
   bool inside = true;
   for (int axis = 0; axis < 3; ++axis) {
-    const float low = Axis(box.minimum, axis);
-    const float high = low + Axis(box.size, axis);
-    const float o = Axis(origin, axis);
-    slab[axis] = o < low ? Slab::kBelow : o > high ? Slab::kAbove : Slab::kInside;
-    if (slab[axis] != Slab::kInside) inside = false;
-    Axis(candidate, axis) = slab[axis] == Slab::kBelow ? low : high;
+    slab[axis] = o[axis] < low[axis] ? Slab::kBelow : o[axis] > high[axis] ? Slab::kAbove : Slab::kInside;
+    candidate[axis] = slab[axis] == Slab::kBelow ? low[axis] : high[axis];
+    inside = inside && slab[axis] == Slab::kInside;
   }
   if (inside) {
     distance = 0.0f;
     return 0.0f <= maxLength ? 1 : 0;
   }
   float t[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    const float d = Axis(direction, axis);
-    t[axis] = slab[axis] != Slab::kInside && d != 0.0f ? (Axis(candidate, axis) - Axis(origin, axis)) / d : -1.0f;
-  }
+  for (int axis = 0; axis < 3; ++axis)
+    t[axis] = slab[axis] != Slab::kInside && d[axis] != 0.0f ? (candidate[axis] - o[axis]) / d[axis] : -1.0f;
   int entry = 0;
   for (int axis = 1; axis < 3; ++axis)
     if (t[entry] < t[axis]) entry = axis;
   if (t[entry] < 0.0f) return 0;
-  Vector3 hit;
+  float hit[3];
   for (int axis = 0; axis < 3; ++axis) {
-    if (axis == entry) {
-      Axis(hit, axis) = Axis(candidate, axis);
-      continue;
-    }
-    Axis(hit, axis) = Axis(origin, axis) + t[entry] * Axis(direction, axis);
-    const float low = Axis(box.minimum, axis);
-    if (Axis(hit, axis) < low || Axis(hit, axis) > low + Axis(box.size, axis)) return 0;
+    hit[axis] = axis == entry ? candidate[axis] : o[axis] + t[entry] * d[axis];
+    if (axis != entry && (hit[axis] < low[axis] || hit[axis] > high[axis])) return 0;
   }
-  distance = Difference(hit, origin).Length();
+  distance = Vector3{hit[0] - o[0], hit[1] - o[1], hit[2] - o[2]}.Length();
   return distance <= maxLength ? 1 : 0;
 }
 
