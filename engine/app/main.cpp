@@ -1,0 +1,128 @@
+// The program's entry point: reads the command line, brings the engine up around the
+// main window, runs the game, and shuts down. A text thrown anywhere below ends the run
+// with an "Exception" box showing it.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/app/command_line.h"
+#include "engine/app/frame_monitor.h"
+#include "engine/app/shell.h"
+#include "engine/app/startup.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/input_script.h"
+#include "engine/platform/message_box.h"
+#include "engine/platform/message_queue.h"
+#include "game/config.h"
+#include "game/objects/game_classes.h"
+
+namespace {
+
+// Reports a command-line fault with the usage text; the exit status for it.
+int UsageError(std::string_view fault) {
+  std::fprintf(stderr, "quellor: %.*s\n%.*s", static_cast<int>(fault.size()), fault.data(),
+               static_cast<int>(UsageText().size()), UsageText().data());
+  return kExitUsage;
+}
+
+// The game's settings record and scene3d.ini, as start-up asks for them.
+StartUpSettings GameSettings() {
+  StartUpSettings settings;
+  settings.load = [] { TheGameConfig.Load(); };
+  settings.readDisplayMode = [] {
+    const DisplaySettings display = DisplaySettings::Read();
+    return DisplayModeRequest{display.width, display.height, display.depth, display.flags};
+  };
+  settings.apply = [] { return TheGameConfig.Apply(); };
+  return settings;
+}
+
+// Window, start-up and the game, inside the handler for thrown texts; the exit status.
+int RunEngine(const RunOptions& options) {
+  try {
+    if (CreateMainWindow() == 0) return kExitFailure;
+    std::string error;
+    if (!StartUp(GameSettings(), error)) {
+      platform::ShowMessageBox("Error", error, MainWindow);
+      return kExitFailure;
+    }
+    // The game runs here: the front end (RunGameFlow), or with --race the race straight
+    // away and then the end of the run. Until they exist the run ends after start-up's
+    // first frame.
+    if (options.race || options.autopilot)
+      std::fprintf(stderr, "quellor: there is no race to run yet: --race and --autopilot have no effect\n");
+    return kExitNormal;
+  } catch (const FrameLimitReached& limit) {
+    std::fprintf(stderr, "quellor: stopped after %llu presented frames (--max-frames)\n",
+                 static_cast<unsigned long long>(limit.presentedFrames));
+    return kExitFrameLimit;
+  } catch (const char* text) {
+    platform::ShowMessageBox("Exception", text != nullptr ? text : "", MainWindow);
+    return kExitFailure;
+  } catch (const std::exception& failure) {
+    platform::ShowMessageBox("Exception", failure.what(), MainWindow);
+    return kExitFailure;
+  }
+}
+
+// Prints the frame-time statistics of every loop that ran.
+void PrintBenchLines() {
+  for (const FrameSummary& summary : TheFrameMonitor().Stats().Summaries())
+    std::printf("%s\n", FormatBenchLine(summary).c_str());
+  std::fflush(stdout);
+}
+
+// Everything after the command line has been understood; the exit status.
+int Run(const RunOptions& options) {
+  // The script is named from where the program was started, before --dir moves away.
+  std::filesystem::path scriptPath = options.scriptPath;
+  std::error_code absoluteFailure;
+  if (!scriptPath.empty()) {
+    const std::filesystem::path absolutePath = std::filesystem::absolute(scriptPath, absoluteFailure);
+    if (!absoluteFailure) scriptPath = absolutePath;
+  }
+  if (!options.dir.empty()) {
+    std::error_code failure;
+    std::filesystem::current_path(options.dir, failure);
+    if (failure) {
+      std::fprintf(stderr, "quellor: can't change to folder \"%s\": %s\n", options.dir.c_str(),
+                   failure.message().c_str());
+      return kExitFailure;
+    }
+  }
+  if (options.fixedStepMs != 0) platform::SetFixedStep(options.fixedStepMs);
+
+  platform::InputScript script;
+  if (!scriptPath.empty()) {
+    if (!script.Load(scriptPath.string())) return UsageError(script.Error());
+    platform::SetInputScript(&script);
+  }
+  TheFrameMonitor().SetFrameLimit(options.maxFrames);
+  TheFrameMonitor().SetStatsEnabled(options.bench);
+  RegisterGameClasses();
+
+  const int status = RunEngine(options);
+  ShutDown();
+  DestroyMainWindow();
+  platform::SetInputScript(nullptr);
+  if (options.bench) PrintBenchLines();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLine commandLine = ParseCommandLine(arguments);
+  if (commandLine.helpRequested) {
+    std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+    return kExitNormal;
+  }
+  if (!commandLine.options) return UsageError(commandLine.error);
+  return Run(*commandLine.options);
+}

@@ -1,0 +1,105 @@
+#include "engine/app/shell.h"
+
+#include <memory>
+
+#include "engine/app/frame_monitor.h"
+#include "engine/app/window_icon.h"
+#include "engine/input/mouse.h"
+#include "engine/platform/gpu_device.h"
+#include "engine/platform/message_box.h"
+#include "engine/platform/mouse_source.h"
+
+platform::Window* MainWindow = nullptr;
+int32_t AppInactive = 0;
+t4kMouse* AppMouse = nullptr;
+
+namespace {
+
+// The window MainWindow points at.
+std::unique_ptr<platform::Window>& OwnedMainWindow() {
+  static std::unique_ptr<platform::Window> window;
+  return window;
+}
+
+// Gets the pending message into message and hands it on; false when it is the quit message.
+bool DispatchNextMessage(platform::Message& message) {
+  if (!platform::GetMessage(message)) return false;
+  platform::TranslateMessage(message);
+  platform::DispatchMessage(message);
+  return true;
+}
+
+}  // namespace
+
+int CreateMainWindow() {
+  auto window = std::make_unique<platform::Window>();
+  platform::GpuDevice::PrepareWindowAttributes();
+  // The window system centres the new window on the screen.
+  if (!window->Create(kWindowTitle, kInitialWindowSize, kInitialWindowSize)) {
+    platform::ShowMessageBox("Error", "Window Creation Failed");
+    return 0;
+  }
+  const WindowIconPixels icon = MakeWindowIcon();
+  window->SetIcon(icon, kWindowIconSize, kWindowIconSize);
+  window->Hide();
+  OwnedMainWindow() = std::move(window);
+  MainWindow = OwnedMainWindow().get();
+  AppInactive = 0;
+  platform::SetMessageHandler(MainWindowProc);
+  platform::SystemCursor().Show(false);
+  return 1;
+}
+
+void DestroyMainWindow() {
+  platform::SetMessageHandler({});
+  MainWindow = nullptr;
+  OwnedMainWindow().reset();
+}
+
+void MainWindowProc(const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::Activate:
+      OnActivate();
+      break;
+    case platform::MessageKind::Deactivate:
+      OnDeactivate();
+      break;
+    default:
+      // Painting draws nothing: every frame is drawn whole by the frame loops.
+      break;
+  }
+}
+
+void OnActivate() {
+  if (AppInactive != 1) return;
+  AppInactive = 0;
+  if (AppMouse != nullptr) AppMouse->Acquire();
+}
+
+void OnDeactivate() {
+  if (AppInactive != 0) return;
+  AppInactive = 1;
+  if (AppMouse != nullptr) AppMouse->Release();
+}
+
+int PumpMessages() {
+  if (AppInactive == 0) return 0;
+  platform::Message message;
+  while (platform::PeekMessage(message)) {
+    if (!DispatchNextMessage(message)) {
+      // Taken from the queue here, the quit would never reach the loop that must end.
+      platform::PostQuitMessage(message.exitCode);
+      break;
+    }
+  }
+  return 1;
+}
+
+bool PumpFrameMessage() {
+  TheFrameMonitor().Step();
+  platform::Message message;
+  while (platform::PeekMessage(message)) {
+    if (!DispatchNextMessage(message)) return false;
+  }
+  return true;
+}
