@@ -21,13 +21,13 @@ double Acceleration(double speed, int throttle, const DriveSettings& settings) {
 }
 
 double TopSpeed(const DriveSettings& settings) {
-  double speed = 0;
-  for (int i = 0; i < 200000; ++i) {
-    const double a = Acceleration(speed, 1, settings);
-    if (a <= 1e-6) break;
-    speed += a * 0.01;
+  // The force falls with speed, so the settling speed is where the acceleration crosses zero.
+  double low = 0, high = settings.worldScale * 1000.0;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (low + high) * 0.5;
+    (Acceleration(mid, 1, settings) > 0 ? low : high) = mid;
   }
-  return speed;
+  return low;
 }
 
 LapDrive DriveLap(const std::vector<double>& curvature, double step, const DriveSettings& settings) {
@@ -50,25 +50,11 @@ LapDrive DriveLap(const std::vector<double>& curvature, double step, const Drive
   double speed = 0;
   for (size_t i = 0; i < n; ++i) {
     drive.speed[i] = speed;
-    // Integrate the throttle over this step in small time slices.
-    double travelled = 0, elapsed = 0;
-    while (travelled < step) {
-      const double dt = 0.01;
-      const double a = Acceleration(speed, 1, settings);
-      const double next = std::min(limit[(i + 1) % n], speed + a * dt);
-      const double ds = (speed + next) * 0.5 * dt;
-      if (travelled + ds >= step && ds > 0) {
-        elapsed += dt * (step - travelled) / ds;
-        speed = speed + (next - speed) * (step - travelled) / ds;
-        travelled = step;
-      } else {
-        travelled += ds;
-        elapsed += dt;
-        speed = next;
-      }
-      if (elapsed > 60) break;  // a bend that cannot be taken; leave it to the caller's checks
-    }
-    drive.time[i + 1] = drive.time[i] + elapsed;
+    // Over one short step the acceleration is nearly constant: v² grows by 2 a ds.
+    const double a = Acceleration(speed, 1, settings);
+    const double next = std::min({limit[(i + 1) % n], std::sqrt(std::max(0.0, speed * speed + 2 * a * step)), top});
+    drive.time[i + 1] = drive.time[i] + 2 * step / std::max(1e-3, speed + next);
+    speed = next;
   }
   drive.lapSeconds = drive.time[n];
   return drive;

@@ -10,6 +10,11 @@ struct GeneratorOptions {
   bool small = false;  // reduced set for tests: small terrains, short laps, few objects
 };
 
+// Texture side for a full-set side: the reduced set uses a quarter of it (at least 32).
+constexpr int TextureSide(const GeneratorOptions& options, int full) {
+  return options.small ? (full / 4 < 32 ? 32 : full / 4) : full;
+}
+
 // The world scale of every track: world units per metre.
 constexpr float kWorldScale = 10.0f;
 // The terrain cell size of every track: world units between height samples.

@@ -14,7 +14,7 @@ namespace datagen {
 void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
   const uint64_t s = options.seed * 131;
   const std::string dir = "Data/Objects/Textures/";
-  const int n = 256;
+  const int n = TextureSide(options, 256);
   const TexturePair leaves = LeafCrownTexture(s + 1, n, {70, 120, 46});
   const TexturePair palm = LeafCrownTexture(s + 2, n, {80, 130, 60});
   const Image plaster = PlasterTexture(s + 3, n, {214, 200, 170});
@@ -33,7 +33,7 @@ void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
       {"steel.bmp", [&] { return PaintedMetalTexture(s + 13, n, {150, 154, 160}); }},
       {"paint_red.bmp", [&] { return PaintedMetalTexture(s + 14, n, {196, 36, 30}); }},
       {"paint_white.bmp", [&] { return PaintedMetalTexture(s + 15, n, {236, 236, 232}); }},
-      {"fuel_sign.bmp", [&] { return BannerTexture(256, 256, "FUEL", {200, 30, 26}, {255, 255, 255}, {240, 240, 240}); }},
+      {"fuel_sign.bmp", [&] { return BannerTexture(n, n, "FUEL", {200, 30, 26}, {255, 255, 255}, {240, 240, 240}); }},
       {"bark.bmp", [&] { return BarkTexture(s + 16, n, {96, 74, 56}); }},
       {"leaves.bmp", [&] { return leaves.colour; }},
       {"leaves_a.bmp", [&] { return leaves.alpha; }},
@@ -43,9 +43,9 @@ void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
       {"rock.bmp", [&] { return RockTexture(s + 18, n, {124, 120, 112}, {150, 146, 136}); }},
       {"rock_red.bmp", [&] { return RockTexture(s + 19, n, {160, 86, 52}, {196, 124, 80}); }},
       {"lamp_glass.bmp", [&] { return GlowTexture(64, {255, 236, 190}, 0.3f); }},
-      {"chequer.bmp", [&] { return ChequerTexture(128, 8); }},
-      {"fence_wood.bmp", [&] { return PlanksTexture(s + 20, 128, {150, 120, 86}, 1); }},
-      {"guard_rail.bmp", [&] { return PaintedMetalTexture(s + 21, 128, {196, 198, 200}); }},
+      {"chequer.bmp", [&] { return ChequerTexture(n, 8); }},
+      {"fence_wood.bmp", [&] { return PlanksTexture(s + 20, n, {150, 120, 86}, 1); }},
+      {"guard_rail.bmp", [&] { return PaintedMetalTexture(s + 21, n, {196, 198, 200}); }},
   };
   // Textures in the order the library names them, alpha bitmaps right after.
   for (const MaterialSpec& m : ObjectMaterials()) {
@@ -86,7 +86,8 @@ Image LoadingPicture(const std::vector<TruckModel>& trucks) {
     const TruckModel& truck = trucks.front();
     const std::map<std::string, const Image*> textures = {{"Body", &truck.bodyTexture}, {"Wheel", &truck.wheelTexture}};
     Image view(800, 600);
-    view.Paste(picture, 0, 0, 800, 600);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) view.Set(x, y, picture.Get(x, y));
     const PictureCamera camera{{95, 28, 200}, {-5, 20, 10}, 0.75f};
     const Vector3 sun = Vector3{-0.3f, 0.5f, -0.8f}.Normalise();
     RenderMesh(view, depth, truck.body, textures, camera, sun);

@@ -373,6 +373,7 @@ private:
     const Noise2 patches(options_.seed * 43 + theme_.salt), fine(options_.seed * 47 + theme_.salt);
     const int n = size_ * size_;
     const uint64_t seed = options_.seed * 1000 + theme_.salt;
+    const int T256 = TextureSide(options_, 256);
     std::vector<Layer> layers;
     auto layer = [&](std::string name, Image image, float repeat, Colour preview) {
       layers.push_back({name + ".bmp", name + "_mask.bmp", std::move(image), repeat, preview, std::vector<float>(n, 0.0f)});
@@ -382,9 +383,9 @@ private:
     std::vector<float> meadow(n, 1.0f);
     switch (theme_.land) {
       case Landscape::Farmland: {
-        const size_t fields = layer("fields", FieldRowsTexture(seed + 1, 256, C(112, 86, 58), C(150, 150, 70), 24), 160, C(150, 130, 80));
-        const size_t dirt = layer("dirt", GroundTexture(seed + 2, 256, C(128, 106, 80), C(98, 80, 60), C(150, 132, 104), 0.8f), 220, C(135, 112, 85));
-        const size_t rock = layer("rock", RockTexture(seed + 3, 256, C(120, 114, 104), C(150, 142, 128)), 120, C(128, 120, 110));
+        const size_t fields = layer("fields", FieldRowsTexture(seed + 1, T256, C(112, 86, 58), C(150, 150, 70), 24), 160, C(150, 130, 80));
+        const size_t dirt = layer("dirt", GroundTexture(seed + 2, T256, C(128, 106, 80), C(98, 80, 60), C(150, 132, 104), 0.8f), 220, C(135, 112, 85));
+        const size_t rock = layer("rock", RockTexture(seed + 3, T256, C(120, 114, 104), C(150, 142, 128)), 120, C(128, 120, 110));
         for (int r = 0; r < size_; ++r)
           for (int c = 0; c < size_; ++c) {
             const size_t i = Index(c, r);
@@ -402,9 +403,9 @@ private:
         break;
       }
       case Landscape::Canyon: {
-        const size_t rock = layer("redrock", RockTexture(seed + 1, 256, C(160, 84, 50), C(196, 120, 74)), 90, C(170, 92, 56));
-        const size_t gravel = layer("gravel", GroundTexture(seed + 2, 256, C(150, 130, 104), C(120, 100, 80), C(176, 158, 130), 1.0f), 220, C(150, 130, 104));
-        const size_t scrub = layer("scrub", GroundTexture(seed + 3, 256, C(110, 104, 62), C(80, 76, 46), C(136, 126, 80), 1.2f), 180, C(112, 104, 64));
+        const size_t rock = layer("redrock", RockTexture(seed + 1, T256, C(160, 84, 50), C(196, 120, 74)), 90, C(170, 92, 56));
+        const size_t gravel = layer("gravel", GroundTexture(seed + 2, T256, C(150, 130, 104), C(120, 100, 80), C(176, 158, 130), 1.0f), 220, C(150, 130, 104));
+        const size_t scrub = layer("scrub", GroundTexture(seed + 3, T256, C(110, 104, 62), C(80, 76, 46), C(136, 126, 80), 1.2f), 180, C(112, 104, 64));
         for (int r = 0; r < size_; ++r)
           for (int c = 0; c < size_; ++c) {
             const size_t i = Index(c, r);
@@ -417,9 +418,9 @@ private:
         break;
       }
       case Landscape::Forest: {
-        const size_t moss = layer("needles", GroundTexture(seed + 1, 256, C(70, 62, 40), C(46, 40, 28), C(96, 86, 56), 1.1f), 200, C(72, 64, 42));
-        const size_t dirt = layer("dirt", GroundTexture(seed + 2, 256, C(112, 94, 72), C(84, 70, 54), C(138, 120, 94), 0.9f), 220, C(112, 94, 72));
-        const size_t rock = layer("rock", RockTexture(seed + 3, 256, C(112, 112, 108), C(140, 138, 130)), 110, C(118, 116, 110));
+        const size_t moss = layer("needles", GroundTexture(seed + 1, T256, C(70, 62, 40), C(46, 40, 28), C(96, 86, 56), 1.1f), 200, C(72, 64, 42));
+        const size_t dirt = layer("dirt", GroundTexture(seed + 2, T256, C(112, 94, 72), C(84, 70, 54), C(138, 120, 94), 0.9f), 220, C(112, 94, 72));
+        const size_t rock = layer("rock", RockTexture(seed + 3, T256, C(112, 112, 108), C(140, 138, 130)), 110, C(118, 116, 110));
         for (int r = 0; r < size_; ++r)
           for (int c = 0; c < size_; ++c) {
             const size_t i = Index(c, r);
@@ -431,9 +432,9 @@ private:
         break;
       }
       case Landscape::Coast: {
-        const size_t sand = layer("sand", GroundTexture(seed + 1, 256, C(196, 180, 140), C(170, 154, 118), C(216, 204, 170), 0.6f), 200, C(190, 176, 138));
-        const size_t water = layer("water", WaterTexture(seed + 2, 256, C(20, 52, 80), C(60, 110, 140)), 60, C(28, 62, 92));
-        const size_t rock = layer("rock", RockTexture(seed + 3, 256, C(104, 100, 96), C(132, 128, 120)), 110, C(110, 106, 100));
+        const size_t sand = layer("sand", GroundTexture(seed + 1, T256, C(196, 180, 140), C(170, 154, 118), C(216, 204, 170), 0.6f), 200, C(190, 176, 138));
+        const size_t water = layer("water", WaterTexture(seed + 2, T256, C(20, 52, 80), C(60, 110, 140)), 60, C(28, 62, 92));
+        const size_t rock = layer("rock", RockTexture(seed + 3, T256, C(104, 100, 96), C(132, 128, 120)), 110, C(110, 106, 100));
         for (int r = 0; r < size_; ++r)
           for (int c = 0; c < size_; ++c) {
             const size_t i = Index(c, r);
@@ -486,7 +487,7 @@ private:
     data_.Add(folder + "colour.bmp", EncodeBmp24(colourMap));
     data_.Add(folder + "GrassMap.bmp", EncodeBmp8Grey(grassMap));
     data_.Add(folder + "detail.bmp",
-              EncodeBmp24(GroundTexture(seed + 9, 256, theme_.groundBase, theme_.groundDark, theme_.groundLight, 1.0f)));
+              EncodeBmp24(GroundTexture(seed + 9, TextureSide(options_, 256), theme_.groundBase, theme_.groundDark, theme_.groundLight, 1.0f)));
   }
 
   // ---- scene ------------------------------------------------------------------
@@ -762,7 +763,7 @@ private:
 
   void WriteGrass() {
     const std::string textures = dir_ + "SCENE/TEXTURES/";
-    const TexturePair blades = GrassBladesTexture(options_.seed * 53 + theme_.salt, 256, theme_.grassBlade, theme_.grassTip);
+    const TexturePair blades = GrassBladesTexture(options_.seed * 53 + theme_.salt, TextureSide(options_, 256), theme_.grassBlade, theme_.grassTip);
     data_.Add(textures + "grass_blades.bmp", EncodeBmp24(blades.colour));
     data_.Add(textures + "grass_blades_a.bmp", EncodeBmp8Grey(blades.alpha));
     std::string text = Format("Tracks\\%s\\SCENE\\TEXTURES\\grass_blades.bmp Tracks\\%s\\SCENE\\TEXTURES\\grass_blades_a.bmp\n",
@@ -791,9 +792,9 @@ private:
     const uint64_t seed = options_.seed * 59 + theme_.salt;
     data_.AddText(folder + "sky.sco", SkyDomeMesh(150000).ToSco());
     data_.AddText(folder + "clouds.sco", CloudDomeMesh(140000, 60000).ToSco());
-    data_.Add(folder + "sky.bmp", EncodeBmp24(SkyTexture(seed, look, 1024, 512)));
+    data_.Add(folder + "sky.bmp", EncodeBmp24(SkyTexture(seed, look, TextureSide(options_, 1024), TextureSide(options_, 512))));
     Image clouds, cloudsAlpha;
-    CloudTextures(seed + 1, look, 512, clouds, cloudsAlpha);
+    CloudTextures(seed + 1, look, TextureSide(options_, 512), clouds, cloudsAlpha);
     data_.Add(folder + "clouds.bmp", EncodeBmp24(clouds));
     data_.Add(folder + "clouds_a.bmp", EncodeBmp8Grey(cloudsAlpha));
     data_.AddText(folder + "skydome.shd", "2\nDRAWNZ sky.sco sky.bmp sky.bmp\nALPHA clouds.sco clouds.bmp clouds_a.bmp\n");
@@ -820,7 +821,7 @@ private:
     data_.AddText(dir_ + "SCENE/room.dsc", list);
     // Track materials; the shared object library is appended to them by the game.
     const std::string textures = dir_ + "SCENE/TEXTURES/";
-    const TexturePair road = RoadTexture(options_.seed * 61 + theme_.salt, 256, 256, theme_.asphalt,
+    const TexturePair road = RoadTexture(options_.seed * 61 + theme_.salt, TextureSide(options_, 256), TextureSide(options_, 256), theme_.asphalt,
                                          theme_.land == Landscape::Canyon ? Colour{235, 235, 225} : Colour{240, 240, 240},
                                          theme_.land == Landscape::Canyon || theme_.land == Landscape::Coast ? Colour{236, 190, 60} : Colour{240, 240, 240},
                                          static_cast<float>(kRoadHalf / (kRoadHalf + kVerge)));

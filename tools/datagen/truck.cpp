@@ -139,8 +139,8 @@ Image WheelTexture(uint64_t seed, const Colour& rim) {
 
 void AddTrailerSideLivery(Mesh& mesh, float x, float y0, float y1, float z0, float z1) {
   const float outward = x > 0 ? 1.0f : -1.0f;
-  const Vector3 p[4] = {{x, y0, x > 0 ? z1 : z0}, {x, y1, x > 0 ? z1 : z0}, {x, y1, x > 0 ? z0 : z1}, {x, y0, x > 0 ? z0 : z1}};
-  // Read from the left on both sides: u runs from the front on the right, from the back on the left.
+  const Vector3 p[4] = {{x, y0, x > 0 ? z0 : z1}, {x, y1, x > 0 ? z0 : z1}, {x, y1, x > 0 ? z1 : z0}, {x, y0, x > 0 ? z1 : z0}};
+  // Readable on both sides: u runs from the back on the right side, from the front on the left.
   const float uv[4][2] = {{kTrailerSide.u0, kTrailerSide.v1}, {kTrailerSide.u0, kTrailerSide.v0},
                           {kTrailerSide.u1, kTrailerSide.v0}, {kTrailerSide.u1, kTrailerSide.v1}};
   AddQuad(mesh, "Body", p, uv, {outward, 0, 0});
