@@ -1,0 +1,54 @@
+#include "engine/platform/gpu_buffer.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/platform/gpu_device.h"
+
+namespace platform {
+
+GpuBuffer::GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name)
+    : GpuResource(device), bytes_(size, 0), usage_(usage), indices_(indices), name_(name) {}
+
+GpuBuffer::~GpuBuffer() {
+  if (device_ == nullptr) return;
+  device_->ForgetBuffer(this);
+  if (name_ != 0) glDeleteBuffers(1, &name_);
+}
+
+uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
+  if (locked_) return nullptr;
+  if (offset == 0 && size == 0) size = Size();
+  if (offset > Size() || size > Size() - offset || size == 0) return nullptr;
+  locked_ = true;
+  lockOffset_ = offset;
+  lockSize_ = size;
+  lockFlags_ = lockFlags;
+  return bytes_.data() + offset;
+}
+
+void GpuBuffer::Unlock() {
+  if (!locked_) return;
+  locked_ = false;
+  if ((lockFlags_ & GpuLock::ReadOnly) != 0 || device_ == nullptr || name_ == 0) return;
+  const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+  device_->BindBufferForUpload(indices_, name_);
+  if ((lockFlags_ & GpuLock::Discard) != 0) {
+    // New storage: draws already issued keep the old one, so nothing waits for them.
+    // What lies outside the locked range is undefined after a discard, as it always was.
+    glBufferData(target, static_cast<GLsizeiptr>(Size()), nullptr,
+                 (usage_ & GpuUsage::Dynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  }
+  glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
+  ++device_->counters_.bufferUploads;
+}
+
+GpuVertexProgram::GpuVertexProgram(GpuDevice& device, uint32_t program, uint32_t inputFormat)
+    : GpuResource(device), program_(program), inputFormat_(inputFormat) {}
+
+GpuVertexProgram::~GpuVertexProgram() {
+  if (device_ == nullptr) return;
+  device_->ForgetProgram(this);
+  if (program_ != 0) glDeleteProgram(program_);
+}
+
+}  // namespace platform

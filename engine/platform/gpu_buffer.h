@@ -1,0 +1,74 @@
+#pragma once
+// Vertex and index buffers of the GPU device. Each keeps its bytes in memory, so a lock
+// hands out a plain pointer; unlocking sends the locked range to OpenGL. A lock with the
+// discard flag lets OpenGL drop the old storage (nothing drawn earlier waits for it); a
+// no-overwrite lock promises not to touch what earlier draws use and sends only its range.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/gpu_resource.h"
+#include "engine/platform/gpu_states.h"
+
+namespace platform {
+
+class GpuBuffer : public GpuResource {
+public:
+  ~GpuBuffer() override;
+
+  // Size in bytes, and the usage flags it was made with (GpuUsage).
+  uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t Usage() const { return usage_; }
+
+  // Locks `size` bytes from `offset`; offset 0 and size 0 lock the whole buffer. Null when
+  // the range lies outside the buffer or the buffer is already locked.
+  uint8_t* Lock(uint32_t offset, uint32_t size, uint32_t lockFlags = 0);
+  // Unlocks it and sends the locked range to OpenGL (nothing after a read-only lock).
+  void Unlock();
+  bool IsLocked() const { return locked_; }
+
+protected:
+  GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name);
+
+private:
+  friend class GpuDevice;
+  void OnDeviceLost() override { name_ = 0; }
+
+  std::vector<uint8_t> bytes_;
+  uint32_t usage_;
+  bool indices_;
+  uint32_t name_;
+  bool locked_ = false;
+  uint32_t lockOffset_ = 0;
+  uint32_t lockSize_ = 0;
+  uint32_t lockFlags_ = 0;
+};
+
+class GpuVertexBuffer : public GpuBuffer {
+public:
+  // The flexible vertex format the buffer was declared with (0 when none).
+  uint32_t Format() const { return format_; }
+
+private:
+  friend class GpuDevice;
+  GpuVertexBuffer(GpuDevice& device, uint32_t size, uint32_t usage, uint32_t format, uint32_t name)
+      : GpuBuffer(device, size, usage, false, name), format_(format) {}
+  uint32_t format_;
+};
+
+class GpuIndexBuffer : public GpuBuffer {
+public:
+  GpuIndexFormat Format() const { return format_; }
+  // Bytes per index: 2 or 4.
+  uint32_t IndexSize() const { return format_ == GpuIndexFormat::Index32 ? 4u : 2u; }
+  // Indices the buffer holds.
+  uint32_t IndexCapacity() const { return Size() / IndexSize(); }
+
+private:
+  friend class GpuDevice;
+  GpuIndexBuffer(GpuDevice& device, uint32_t size, uint32_t usage, GpuIndexFormat format, uint32_t name)
+      : GpuBuffer(device, size, usage, true, name), format_(format) {}
+  GpuIndexFormat format_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The OpenGL objects and shadows the GPU device owns. Private to the device's sources.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+#include "engine/platform/gpu_gl_programs.h"
+#include "engine/platform/gpu_gl_state.h"
+
+namespace platform {
+
+// An 0xAARRGGBB colour as OpenGL's red, green, blue, alpha floats.
+inline GlVec4 ColourToGl(uint32_t argb) {
+  return {static_cast<float>(argb >> 16 & 0xFF) / 255.0f, static_cast<float>(argb >> 8 & 0xFF) / 255.0f,
+          static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24 & 0xFF) / 255.0f};
+}
+
+struct GpuDeviceGl {
+  explicit GpuDeviceGl(GpuCounters& counters) : cache(counters) {}
+
+  GlStateCache cache;
+
+  // The back buffer: two colour renderbuffers drawn and presented in turn, one depth.
+  GLuint backBufferColour[2] = {0, 0};
+  GLuint backBufferFramebuffer[2] = {0, 0};
+  GLuint backBufferDepth = 0;
+
+  // The device's vertex programs and what each was last given.
+  GLuint worldProgram = 0;
+  GLuint screenProgram = 0;
+  WorldProgramUniforms world;
+  ScreenProgramUniforms screen;
+  struct WorldUploaded {
+    uint64_t transforms = 0;
+    uint64_t texCoords = 0;
+    uint64_t lighting = 0;
+    uint64_t material = 0;
+    uint64_t lights = 0;
+    uint32_t format = 0xFFFFFFFFu;
+  } worldUploaded;
+  struct ScreenUploaded {
+    uint64_t viewport = 0;
+    uint32_t format = 0xFFFFFFFFu;
+  } screenUploaded;
+
+  // A 1 × 1 white texture for stages whose operation runs without reading a texture.
+  GLuint whiteTexture = 0;
+};
+
+}  // namespace platform

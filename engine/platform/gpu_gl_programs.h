@@ -1,0 +1,82 @@
+#pragma once
+// The GPU device's own vertex programs and the helpers that build programs. The device's
+// vertex work (transform, lighting, texture coordinate generation and transforms, the
+// screen-pixel mapping) runs in these GLSL 1.20 programs; the fragment side stays the
+// fixed-function texture environment. Private to the GPU device's sources.
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/gpu_states.h"
+
+namespace platform {
+
+// Compiles one vertex shader object; 0 with the compiler's log on failure.
+GLuint CompileVertexShader(std::string_view source, std::string& log);
+
+// Links vertex shader objects into a program (no fragment shader); 0 with the log on
+// failure. The shader objects are detached and deleted either way.
+GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log);
+
+// Source of the program for transformed vertices (world, view, projection, lights).
+std::string WorldProgramSource();
+
+// Source of the program for pre-transformed screen vertices.
+std::string ScreenProgramSource();
+
+// Source of the main() that wraps a game vertex program's ProgramMain.
+std::string_view GameProgramMainSource();
+
+// Uniform locations of the world program.
+struct WorldProgramUniforms {
+  GLint worldView = -1;
+  GLint projection = -1;
+  GLint normalMatrix = -1;
+  GLint textureMatrix = -1;
+  GLint texGen = -1;
+  GLint texCount = -1;
+  GLint texProjected = -1;
+  GLint texDims = -1;
+  GLint hasNormal = -1;
+  GLint hasDiffuse = -1;
+  GLint hasSpecular = -1;
+  GLint lighting = -1;
+  GLint colorVertex = -1;
+  GLint normalize = -1;
+  GLint specular = -1;
+  GLint localViewer = -1;
+  GLint rangeFog = -1;
+  GLint materialSource = -1;
+  GLint materialDiffuse = -1;
+  GLint materialAmbient = -1;
+  GLint materialSpecular = -1;
+  GLint materialEmissive = -1;
+  GLint materialPower = -1;
+  GLint ambient = -1;
+  GLint lightType = -1;
+  GLint lightPosition = -1;
+  GLint lightDirection = -1;
+  GLint lightDiffuse = -1;
+  GLint lightSpecular = -1;
+  GLint lightAmbient = -1;
+  GLint lightAttenuation = -1;
+  GLint lightSpot = -1;
+
+  // Looks every location up in the linked program.
+  void Load(GLuint program);
+};
+
+// Uniform locations of the screen program.
+struct ScreenProgramUniforms {
+  GLint screen = -1;
+  GLint hasDiffuse = -1;
+  GLint hasSpecular = -1;
+
+  // Looks every location up in the linked program.
+  void Load(GLuint program);
+};
+
+}  // namespace platform
