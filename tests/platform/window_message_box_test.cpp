@@ -1,0 +1,66 @@
+#include "engine/platform/message_box.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/platform/window.h"
+
+namespace {
+
+// Sets (or, with null, removes) an environment variable for one scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (previous_) setenv(name_, previous_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+struct HeadlessCase {
+  const char* what;
+  const char* videoDriver;
+  const char* display;
+};
+
+// None of these can show a box: the text goes to standard error and the call returns.
+TEST(MessageBox, HeadlessRunsGetTheTextOnStandardErrorAndNeverBlock) {
+  const HeadlessCase cases[] = {
+      {"offscreen driver", "offscreen", ":0"},
+      {"dummy driver", "dummy", ":0"},
+      {"no display server", nullptr, nullptr},
+  };
+  const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  for (const HeadlessCase& run : cases) {
+    const ScopedEnv driver("SDL_VIDEODRIVER", run.videoDriver);
+    const ScopedEnv display("DISPLAY", run.display);
+    testing::internal::CaptureStderr();
+    const bool shown = platform::ShowMessageBox("Exception", "Can't load Data\\Tracks\\001");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(shown) << run.what;
+    EXPECT_EQ(written, "Exception: Can't load Data\\Tracks\\001\n") << run.what;
+  }
+}
+
+TEST(MessageBox, ARunningOffscreenWindowIsNoDisplayEither) {
+  platform::Window window;
+  ASSERT_TRUE(window.Create("owner", 32, 32)) << window.Error();
+  const ScopedEnv display("DISPLAY", ":0");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::ShowMessageBox("Error", "Window Creation Failed", &window));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Window Creation Failed\n");
+}
+
+}  // namespace
