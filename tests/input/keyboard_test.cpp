@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/platform/clock.h"
@@ -67,6 +68,11 @@ struct RepeatCase {
   uint32_t holdMs;
   std::vector<uint32_t> pressTimes;
 };
+
+// Names the case in test listings by its step and hold.
+void PrintTo(const RepeatCase& held, std::ostream* out) {
+  *out << "step " << held.stepMs << " ms, held " << held.holdMs << " ms";
+}
 
 class KeyboardRepeatTest : public KeyboardTest,
                            public testing::WithParamInterface<RepeatCase> {};

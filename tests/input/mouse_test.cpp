@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/platform/message_queue.h"
@@ -42,6 +43,9 @@ struct ButtonCase {
   std::vector<uint8_t> held;  // SDL buttons
   int bits;
 };
+
+// Names the case in test listings by the bits it expects.
+void PrintTo(const ButtonCase& held, std::ostream* out) { *out << "bits " << held.bits; }
 
 class MouseButtonsTest : public MouseTest, public testing::WithParamInterface<ButtonCase> {};
 

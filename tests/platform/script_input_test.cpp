@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -89,6 +90,11 @@ struct BadLineCase {
   const char* fault;  // what the error must say, after "line N: "
   int line;
 };
+
+// Names the case in test listings by the fault it must report.
+void PrintTo(const BadLineCase& bad, std::ostream* out) {
+  *out << "line " << bad.line << ": " << testing::PrintToString(std::string(bad.fault));
+}
 
 class InputScriptBadLineTest : public InputScriptTest,
                                public testing::WithParamInterface<BadLineCase> {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/scan_codes.h"
+#include "engine/platform/window.h"
 #include "tests/input/sdl_test_events.h"
 
 namespace {
@@ -154,7 +155,11 @@ struct TranslateCase {
   char character;  // 0: nothing typed
 };
 
+// The characters come from the keyboard layout, which SDL's video provides.
 TEST_F(MessageQueueTest, TranslateQueuesTheTypedCharacterRightAfterItsKey) {
+  platform::Window window;
+  ASSERT_TRUE(window.Create("layout", 32, 32)) << window.Error();
+  platform::DiscardMessages();
   const TranslateCase cases[] = {
       {SDL_SCANCODE_A, KMOD_NONE, 'a'},      {SDL_SCANCODE_A, KMOD_LSHIFT, 'A'},
       {SDL_SCANCODE_1, KMOD_NONE, '1'},      {SDL_SCANCODE_SPACE, KMOD_NONE, ' '},
@@ -166,13 +171,13 @@ TEST_F(MessageQueueTest, TranslateQueuesTheTypedCharacterRightAfterItsKey) {
     PushKey(typed.key, true, false, typed.modifiers);
     PushKey(typed.key, false);
     Message message;
-    ASSERT_TRUE(platform::GetMessage(message));
+    ASSERT_TRUE(platform::PeekMessage(message) && platform::GetMessage(message));
     EXPECT_EQ(platform::TranslateMessage(message), typed.character != 0);
-    ASSERT_TRUE(platform::GetMessage(message));
+    ASSERT_TRUE(platform::PeekMessage(message) && platform::GetMessage(message));
     if (typed.character != 0) {
       EXPECT_EQ(message.kind, MessageKind::Char);
       EXPECT_EQ(message.character, typed.character);
-      ASSERT_TRUE(platform::GetMessage(message));
+      ASSERT_TRUE(platform::PeekMessage(message) && platform::GetMessage(message));
     }
     EXPECT_EQ(message.kind, MessageKind::KeyUp);
     EXPECT_FALSE(platform::TranslateMessage(message)) << "key-ups type nothing";
