@@ -42,6 +42,11 @@ static_assert(sizeof(WorldVertex) == 68);
 
 constexpr int kTargetSize = 64;
 
+// The pixel of a frame at (x, y) from the top-left.
+inline uint32_t At(const platform::GpuFrame& frame, int x, int y) {
+  return frame.pixels[static_cast<size_t>(y) * frame.width + x];
+}
+
 // The device lives for a whole suite (making OpenGL contexts and compiling their first
 // programs is the slow part); each test starts from the device's starting states.
 class GpuDeviceTest : public ::testing::Test {
@@ -213,10 +218,6 @@ protected:
     std::memcpy(rect.bits, &argb, 4);
     texture->Unlock(0);
     return texture;
-  }
-
-  static uint32_t At(const platform::GpuFrame& frame, int x, int y) {
-    return frame.pixels[static_cast<size_t>(y) * frame.width + x];
   }
 
   static inline TempWorkDir* workDir_ = nullptr;
