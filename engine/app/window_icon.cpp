@@ -12,7 +12,7 @@ constexpr uint32_t kFlagBlack = 0xFF141414;
 constexpr uint32_t kPoleGrey = 0xFFB4B4B4;
 
 constexpr int kCentre2 = kWindowIconSize;     // the disc's centre, in half pixels
-constexpr int kRadius2 = kWindowIconSize - 1;  // the disc's radius, in half pixels
+constexpr int kRadius2 = kWindowIconSize;      // the disc's radius, in half pixels: it touches the edges
 constexpr int kRimWidth2 = 4;                  // the dark rim, in half pixels
 
 // The flag: an 18 × 12 checkerboard of 3-pixel squares with a pole down its left side.

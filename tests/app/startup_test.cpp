@@ -1,0 +1,146 @@
+#include "engine/app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/shell.h"
+#include "engine/core/file.h"
+#include "engine/input/mouse.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/message_queue.h"
+#include "engine/platform/mouse_source.h"
+#include "engine/render/renderer.h"
+#include "tests/core/zip_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quellor::test::TempWorkDir;
+using quellor::test::ZipWriter;
+
+// What each settings step saw of the start-up around it.
+struct Observed {
+  bool loaded = false;
+  bool logExistedAtLoad = true;
+  bool keyboardLoggedBeforeModeRead = false;
+  bool modesLoggedBeforeModeRead = true;
+  bool applied = false;
+  bool formatsLoggedBeforeApply = false;
+  bool windowShownBeforeApply = false;
+  platform::PixelRect windowAtApply;
+  bool mouseHeldAtApply = false;
+  uint64_t framesAtApply = 0;
+  bool archiveMountedBeforeApply = true;
+};
+
+class StartUpTest : public testing::Test {
+protected:
+  void SetUp() override {
+    platform::SetFixedStep(0);
+    ASSERT_EQ(CreateMainWindow(), 1);
+  }
+  void TearDown() override {
+    ShutDown();
+    platform::DiscardMessages();
+    DestroyMainWindow();
+    platform::SystemCursor().Show(true);
+  }
+
+  // Settings steps that record what they see and ask for mode.
+  StartUpSettings Recording(DisplayModeRequest mode) {
+    StartUpSettings settings;
+    settings.load = [this] {
+      seen_.loaded = true;
+      seen_.logExistedAtLoad = !work_.ReadFile("t4klog.txt").empty();
+    };
+    settings.readDisplayMode = [this, mode] {
+      const std::string log = work_.ReadFile("t4klog.txt");
+      seen_.keyboardLoggedBeforeModeRead = log.find("Input Devices enabled: Mouse, Keyboard\n") != std::string::npos;
+      seen_.modesLoggedBeforeModeRead = log.find("Mode 0:") != std::string::npos;
+      return mode;
+    };
+    settings.apply = [this] {
+      const std::string log = work_.ReadFile("t4klog.txt");
+      seen_.applied = true;
+      seen_.formatsLoggedBeforeApply = log.find("Special Texture Formats availability\n") != std::string::npos;
+      seen_.archiveMountedBeforeApply = log.find("ZFile added") != std::string::npos;
+      seen_.windowShownBeforeApply = MainWindow->IsVisible();
+      seen_.windowAtApply = MainWindow->Bounds();
+      seen_.mouseHeldAtApply = platform::SystemCursor().IsConfined();
+      seen_.framesAtApply = platform::PresentedFrames();
+      return platform::PixelFormat::A4R4G4B4;
+    };
+    return settings;
+  }
+
+  TempWorkDir work_;
+  Observed seen_;
+};
+
+TEST_F(StartUpTest, BringsTheEngineUpInOrder) {
+  work_.WriteFile("Vexa.res", ZipWriter()
+                                  .AddDeflated("Data\\Startup\\probe.txt", "from the archive\n")
+                                  .AddStored("Data\\Startup\\second.txt", "2")
+                                  .Build());
+  std::string error;
+  ASSERT_TRUE(StartUp(Recording({640, 480, 32, 4}), error)) << error;
+  EXPECT_TRUE(error.empty());
+
+  EXPECT_TRUE(seen_.loaded);
+  EXPECT_FALSE(seen_.logExistedAtLoad);
+  EXPECT_TRUE(seen_.keyboardLoggedBeforeModeRead);
+  EXPECT_FALSE(seen_.modesLoggedBeforeModeRead);
+  ASSERT_TRUE(seen_.applied);
+  EXPECT_TRUE(seen_.formatsLoggedBeforeApply);
+  EXPECT_FALSE(seen_.archiveMountedBeforeApply);
+  EXPECT_TRUE(seen_.windowShownBeforeApply);
+  EXPECT_EQ(seen_.windowAtApply.right - seen_.windowAtApply.left, 640);
+  EXPECT_EQ(seen_.windowAtApply.bottom - seen_.windowAtApply.top, 480);
+  EXPECT_TRUE(seen_.mouseHeldAtApply);
+  EXPECT_EQ(seen_.framesAtApply, 1u);
+
+  ASSERT_NE(g_renderer, nullptr);
+  EXPECT_EQ(g_renderer->defaultTextureFormat, platform::PixelFormat::A4R4G4B4);
+  EXPECT_EQ(AppMouse, &GameMouse());
+  const std::string log = work_.ReadFile("t4klog.txt");
+  EXPECT_NE(log.find("ZFile added Data\\Startup\\probe.txt\n"), std::string::npos) << log;
+  const t4kFileHandle probe(t4kFileOpen("Data\\Startup\\probe.txt", "rb"));
+  ASSERT_NE(probe, nullptr);
+  char line[64] = {};
+  ASSERT_NE(t4kFileReadLine(line, sizeof line, probe.get()), nullptr);
+  EXPECT_STREQ(line, "from the archive\n");
+}
+
+TEST_F(StartUpTest, AMissingArchiveIsNoError) {
+  std::string error;
+  ASSERT_TRUE(StartUp(Recording({640, 480, 16, 4}), error)) << error;
+  EXPECT_EQ(work_.ReadFile("t4klog.txt").find("ZFile added"), std::string::npos);
+}
+
+TEST_F(StartUpTest, AModeTheDisplayLacksFailsWithAReasonAndShutsDownCleanly) {
+  std::string error;
+  EXPECT_FALSE(StartUp(Recording({123, 45, 16, 0}), error));
+  EXPECT_EQ(error, "Display Mode 123x45x16 Not Available");
+  EXPECT_FALSE(seen_.applied);
+  EXPECT_NE(work_.ReadFile("t4klog.txt").find("Display Mode 123x45x16 Not Available\n"), std::string::npos);
+  ShutDown();
+  EXPECT_EQ(g_renderer, nullptr);
+  EXPECT_EQ(AppMouse, nullptr);
+}
+
+TEST_F(StartUpTest, ShutDownReleasesTheMouseAndTheDevice) {
+  std::string error;
+  ASSERT_TRUE(StartUp(Recording({640, 480, 32, 4}), error)) << error;
+  ASSERT_TRUE(platform::SystemCursor().IsConfined());
+  ShutDown();
+  EXPECT_EQ(g_renderer, nullptr);
+  EXPECT_FALSE(platform::SystemCursor().IsConfined());
+  // A deactivation after the end touches no mouse.
+  OnDeactivate();
+  EXPECT_EQ(AppInactive, 1);
+  OnActivate();
+  EXPECT_FALSE(platform::SystemCursor().IsConfined());
+}
+
+}  // namespace
