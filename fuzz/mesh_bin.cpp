@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mesh.SmoothNormalsPerCorner();
   mesh.ComputeTangents();
   mesh.Scale({0.5f, 3, 1});
-  std::vector<MeshVertex> vertices(3 * static_cast<size_t>(mesh.faceCount));
+  std::vector<WorldVertex> vertices(3 * static_cast<size_t>(mesh.faceCount));
   mesh.WriteVertices(vertices);
   std::vector<uint16_t> indices(vertices.size());
   mesh.WriteIndices(indices);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mesh.SmoothNormalsPerVertex();
   mesh.ComputeTangents();
   mesh.Scale({2, 0.5f, 1});
-  std::vector<MeshVertex> vertices(3 * static_cast<size_t>(mesh.faceCount));
+  std::vector<WorldVertex> vertices(3 * static_cast<size_t>(mesh.faceCount));
   mesh.WriteVertices(vertices);
   mesh.flags |= kMeshSaveColours;
   if (mesh.SaveBin("saved.scb")) {

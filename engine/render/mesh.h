@@ -15,6 +15,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/vector3.h"
 #include "engine/render/mesh_face.h"
+#include "engine/render/vertices.h"
 
 class t4kLightSystem;
 class t4kTexture;
@@ -54,18 +55,6 @@ struct MeshGroup {
   int32_t firstIndex = 0;
   int32_t endIndex = 0;
 };
-
-// One corner as the device draws it, laid out as the render device's 68-byte world vertex.
-struct MeshVertex {
-  Vector3 position;
-  Vector3 normal;
-  t4kColor diffuse = kMeshWhite;
-  float uv0[2] = {};
-  float uv1[2] = {};
-  Vector3 uvw2;  // tangent
-  Vector3 uvw3;  // binormal
-};
-static_assert(sizeof(MeshVertex) == 68, "the world vertex is 68 bytes");
 
 class t4kMeshObject {
 public:
@@ -138,9 +127,11 @@ public:
   // Rebuilds the material groups (and the device buffers once a device holds them).
   // Returns the result of the last buffer operation, 0 for success.
   int BuildBuffers();
-  // The 3 x faceCount device vertices in face order; out must hold that many.
-  void WriteVertices(std::span<MeshVertex> out) const;
-  // The 3 x faceCount 16-bit indices 0, 1, 2, ...; out must hold that many.
+  // The 3 x faceCount device vertices in face order: position, the normal of the normal
+  // mode, corner colour, both coordinate sets, tangent and binormal. Faces that do not
+  // fit in out are left out.
+  void WriteVertices(std::span<WorldVertex> out) const;
+  // The 3 x faceCount 16-bit indices 0, 1, 2, ... (as many as out holds).
   void WriteIndices(std::span<uint16_t> out) const;
 
   // The bounding-box centre: the extra last entry of positions (zero when empty).

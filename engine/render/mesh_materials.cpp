@@ -18,6 +18,13 @@ t4kColor WithAlpha(t4kColor colour, uint8_t alpha) {
   return (colour & 0x00FFFFFFu) | (static_cast<t4kColor>(alpha) << 24);
 }
 
+// A vector into a three-component texture coordinate.
+void StoreTriple(const Vector3& v, float (&out)[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
 }  // namespace
 
 void t4kMeshObject::AssignMaterials(std::span<const MeshMaterialInfo> library) {
@@ -72,12 +79,12 @@ void t4kMeshObject::BuildGroups() {
   if (merged) t4kLogPrint("t4kMeshObject::BuildBuffers(): %s uses more than 256 materials\n", name);
 }
 
-void t4kMeshObject::WriteVertices(std::span<MeshVertex> out) const {
+void t4kMeshObject::WriteVertices(std::span<WorldVertex> out) const {
   const int writtenFaces = std::min(faceCount, static_cast<int>(out.size() / 3));
   for (int t = 0; t < writtenFaces; ++t) {
     const t4kMeshFace& face = faces[static_cast<size_t>(t)];
     for (int k = 0; k < 3; ++k) {
-      MeshVertex& vertex = out[static_cast<size_t>(3 * t + k)];
+      WorldVertex& vertex = out[static_cast<size_t>(3 * t + k)];
       vertex.position = *face.vertex[k];
       vertex.normal = CornerNormal(t, k);
       vertex.diffuse = face.cornerColour[k];
@@ -85,8 +92,8 @@ void t4kMeshObject::WriteVertices(std::span<MeshVertex> out) const {
       vertex.uv0[1] = face.v[k];
       vertex.uv1[0] = face.u2[k];
       vertex.uv1[1] = face.v2[k];
-      vertex.uvw2 = face.tangent;
-      vertex.uvw3 = face.binormal;
+      StoreTriple(face.tangent, vertex.uvw2);
+      StoreTriple(face.binormal, vertex.uvw3);
     }
   }
 }

@@ -195,7 +195,7 @@ TEST(MeshNormals, VertexSmoothingAveragesEveryFaceOnAVertex) {
   EXPECT_NEAR(leaning.x, 2.0f / std::sqrt(6.0f), 1e-6f);
   EXPECT_NEAR(leaning.y, -1.0f / std::sqrt(6.0f), 1e-6f);
   EXPECT_NEAR(leaning.z, -1.0f / std::sqrt(6.0f), 1e-6f);
-  std::vector<MeshVertex> vertices(36);
+  std::vector<WorldVertex> vertices(36);
   mesh.WriteVertices(vertices);
   EXPECT_FLOAT_EQ(vertices[6].normal.x, mesh.normals[4].x);  // face 2 corner 0 is vertex 4
 }
@@ -230,13 +230,13 @@ TEST(MeshTangents, FrameFollowsTheTextureDirections) {
   EXPECT_FLOAT_EQ(face.binormal.z, 1.0f);
   EXPECT_FLOAT_EQ(face.tangentNormal.y, 1.0f);  // x cross z is -y, turned to the face normal
 
-  std::vector<MeshVertex> vertices(3);
+  std::vector<WorldVertex> vertices(3);
   mesh.WriteVertices(vertices);
   EXPECT_FLOAT_EQ(vertices[1].position.z, 2.0f);
   EXPECT_FLOAT_EQ(vertices[2].uv0[0], 1.0f);
   EXPECT_FLOAT_EQ(vertices[2].uv1[1], 1.0f);  // the file's coordinates stay in set 1
-  EXPECT_FLOAT_EQ(vertices[0].uvw2.x, 1.0f);
-  EXPECT_FLOAT_EQ(vertices[0].uvw3.z, 1.0f);
+  EXPECT_FLOAT_EQ(vertices[0].uvw2[0], 1.0f);
+  EXPECT_FLOAT_EQ(vertices[0].uvw3[2], 1.0f);
   EXPECT_EQ(vertices[0].diffuse, kMeshWhite);
 }
 

@@ -51,7 +51,7 @@ TEST(MeshMaterials, FacesAreSortedByMaterialNameIntoGroups) {
   mesh.WriteIndices(indices);
   EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
   // The corners follow their faces: the first device vertices are the "a" face's.
-  std::vector<MeshVertex> vertices(6);
+  std::vector<WorldVertex> vertices(6);
   mesh.WriteVertices(vertices);
   EXPECT_FLOAT_EQ(vertices[1].position.z, 1.0f);
   EXPECT_FLOAT_EQ(vertices[1].position.x, 0.0f);
