@@ -60,7 +60,8 @@ void t4kRenderer::ApplyBlendWord(int32_t word) {
 
 void t4kRenderer::SetTexture(const t4kTexture* texture, int stage) {
   if (stage < 0 || stage >= platform::kTextureStages) return;
-  if (stage == 0 && texture != nullptr && texture->id == stage0TextureId) return;
+  // Stage 0 already holding this texture, or already holding none, costs nothing.
+  if (stage == 0 && (texture != nullptr ? texture->id : kNoTextureId) == stage0TextureId) return;
   Flush();
   if (device) device->SetTexture(stage, texture != nullptr ? texture->deviceTexture.get() : nullptr);
   if (stage == 0) stage0TextureId = texture != nullptr ? texture->id : kNoTextureId;
