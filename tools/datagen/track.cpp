@@ -39,8 +39,6 @@ std::string Format(const char* format, auto... values) {
   return buffer;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
 Colour C(float r, float g, float b) { return {r, g, b}; }
 
 // A point on the ground next to the road loop.
@@ -567,7 +565,6 @@ private:
         // The chequered line across the road.
         const Vector3 p[4] = {frame.Point({static_cast<float>(-kRoadHalf), 2.6f, -6}), frame.Point({static_cast<float>(-kRoadHalf), 2.6f, 6}),
                               frame.Point({static_cast<float>(kRoadHalf), 2.6f, 6}), frame.Point({static_cast<float>(kRoadHalf), 2.6f, -6})};
-        for (Vector3 corner : p) (void)corner;
         Vector3 q[4];
         for (int i = 0; i < 4; ++i) {
           q[i] = p[i];
