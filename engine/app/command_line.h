@@ -14,12 +14,6 @@ inline constexpr int kRaceTrackSlots = 5;
 // Longest truck folder name the race selection can hold.
 inline constexpr size_t kMaxTruckFolderLength = 63;
 
-// Exit statuses of the program.
-inline constexpr int kExitNormal = 0;       // the player quit
-inline constexpr int kExitFailure = 1;      // start-up or the run failed
-inline constexpr int kExitUsage = 2;        // the command line was not understood
-inline constexpr int kExitFrameLimit = 3;   // --max-frames ran out before the run ended
-
 // What the command line asks for.
 struct RunOptions {
   std::string dir;                 // --dir: folder to work in; empty stays where we are

@@ -3,7 +3,6 @@
 // with an "Exception" box showing it.
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
+#include "engine/app/entry.h"
 #include "engine/app/frame_monitor.h"
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
@@ -42,32 +42,20 @@ StartUpSettings GameSettings() {
   return settings;
 }
 
-// Window, start-up and the game, inside the handler for thrown texts; the exit status.
+// Window, start-up and the game; the exit status.
 int RunEngine(const RunOptions& options) {
-  try {
-    if (CreateMainWindow() == 0) return kExitFailure;
-    std::string error;
-    if (!StartUp(GameSettings(), error)) {
-      platform::ShowMessageBox("Error", error, MainWindow);
-      return kExitFailure;
-    }
-    // The game runs here: the front end (RunGameFlow), or with --race the race straight
-    // away and then the end of the run. Until they exist the run ends after start-up's
-    // first frame.
-    if (options.race || options.autopilot)
-      std::fprintf(stderr, "quellor: there is no race to run yet: --race and --autopilot have no effect\n");
-    return kExitNormal;
-  } catch (const FrameLimitReached& limit) {
-    std::fprintf(stderr, "quellor: stopped after %llu presented frames (--max-frames)\n",
-                 static_cast<unsigned long long>(limit.presentedFrames));
-    return kExitFrameLimit;
-  } catch (const char* text) {
-    platform::ShowMessageBox("Exception", text != nullptr ? text : "", MainWindow);
-    return kExitFailure;
-  } catch (const std::exception& failure) {
-    platform::ShowMessageBox("Exception", failure.what(), MainWindow);
+  if (CreateMainWindow() == 0) return kExitFailure;
+  std::string error;
+  if (!StartUp(GameSettings(), error)) {
+    platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
   }
+  // The game runs here: the front end (RunGameFlow), or with --race the race straight
+  // away and then the end of the run. Until they exist the run ends after start-up's
+  // first frame.
+  if (options.race || options.autopilot)
+    std::fprintf(stderr, "quellor: there is no race to run yet: --race and --autopilot have no effect\n");
+  return kExitNormal;
 }
 
 // Prints the frame-time statistics of every loop that ran.
@@ -106,7 +94,7 @@ int Run(const RunOptions& options) {
   TheFrameMonitor().SetStatsEnabled(options.bench);
   RegisterGameClasses();
 
-  const int status = RunEngine(options);
+  const int status = RunGuarded([&] { return RunEngine(options); });
   ShutDown();
   DestroyMainWindow();
   platform::SetInputScript(nullptr);
