@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/input/gl_kept_loaded.h"
+
 namespace {
 
 TEST(Window, OpensHiddenForOpenGlWithTheTitleAndSize) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/window.h"
+#include "tests/input/gl_kept_loaded.h"
 
 namespace {
 
