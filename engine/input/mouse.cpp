@@ -42,8 +42,8 @@ void t4kMouse::GetMovement(int& dx, int& dy) {
   dx = 0;
   dy = 0;
   if (acquired_ == 0 || !ReadState()) return;
-  dx = state_.x - lastX_;
-  dy = state_.y - lastY_;
+  dx = platform::AxisDifference(state_.x, lastX_);
+  dy = platform::AxisDifference(state_.y, lastY_);
   lastX_ = state_.x;
   lastY_ = state_.y;
 }
@@ -51,7 +51,7 @@ void t4kMouse::GetMovement(int& dx, int& dy) {
 void t4kMouse::GetWheel(int& dz) {
   dz = 0;
   if (acquired_ == 0 || !ReadState()) return;
-  dz = state_.wheel - lastWheel_;
+  dz = platform::AxisDifference(state_.wheel, lastWheel_);
   lastWheel_ = state_.wheel;
 }
 

@@ -136,8 +136,8 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, uint32_t
       event.motion.state = heldButtons;
       event.motion.x = scripted.x;
       event.motion.y = scripted.y;
-      event.motion.xrel = scripted.x - fromX;
-      event.motion.yrel = scripted.y - fromY;
+      event.motion.xrel = AxisDifference(scripted.x, fromX);
+      event.motion.yrel = AxisDifference(scripted.y, fromY);
       break;
     case ScriptAction::MouseDown:
     case ScriptAction::MouseUp: {

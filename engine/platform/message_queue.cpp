@@ -84,12 +84,11 @@ void TakeButton(const SDL_MouseButtonEvent& event) {
 
 // A wheel event in whole notches, for the sources and the queue.
 void TakeWheel(const SDL_MouseWheelEvent& event) {
-  const int32_t direction = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  const int32_t notches = event.y * direction;
+  const int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? AxisDifference(0, event.y) : event.y;
   if (notches == 0) return;
   MouseSource::DeliverWheel(notches);
   Message message = MakeMessage(MessageKind::MouseWheel);
-  message.wheel = notches * kWheelNotch;
+  message.wheel = WheelTravel(notches);
   SystemCursor().Position(message.x, message.y);
   State().pending.push_back(message);
 }

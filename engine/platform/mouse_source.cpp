@@ -46,14 +46,14 @@ bool MouseSource::Read(MouseState& out) {
 void MouseSource::DeliverMotion(int32_t dx, int32_t dy) {
   for (MouseSource* source : LiveSources()) {
     if (!source->acquired_) continue;
-    source->state_.x += dx;
-    source->state_.y += dy;
+    source->state_.x = AxisAdd(source->state_.x, dx);
+    source->state_.y = AxisAdd(source->state_.y, dy);
   }
 }
 
 void MouseSource::DeliverWheel(int32_t notches) {
   for (MouseSource* source : LiveSources()) {
-    if (source->acquired_) source->state_.wheel += notches * kWheelNotch;
+    if (source->acquired_) source->state_.wheel = AxisAdd(source->state_.wheel, WheelTravel(notches));
   }
 }
 

@@ -17,6 +17,19 @@ enum class MouseButton : uint8_t { Left = 0, Right = 1, Middle = 2 };
 // One wheel notch on the wheel axis, as Windows counts it.
 inline constexpr int32_t kWheelNotch = 120;
 
+// The axes are 32-bit counters that wrap around, as a device register does; movement is
+// the wrapped difference of two readings, which is right across a wrap.
+constexpr int32_t AxisAdd(int32_t axis, int32_t delta) {
+  return static_cast<int32_t>(static_cast<uint32_t>(axis) + static_cast<uint32_t>(delta));
+}
+constexpr int32_t AxisDifference(int32_t now, int32_t before) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(before));
+}
+// The wheel axis travel of a number of notches, wrapped like the axis.
+constexpr int32_t WheelTravel(int32_t notches) {
+  return static_cast<int32_t>(static_cast<uint32_t>(notches) * static_cast<uint32_t>(kWheelNotch));
+}
+
 // What the device reports: the axes since it was made, and which buttons are held.
 struct MouseState {
   int32_t x = 0;

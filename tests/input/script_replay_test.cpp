@@ -94,6 +94,19 @@ TEST_F(ScriptReplayTest, TheMouseMovesPointsAndClicks) {
   EXPECT_EQ(mouse_.GetButtons(), 0);
 }
 
+// Script coordinates may lie anywhere in the 32-bit range; movement is the net change
+// of position however far apart the points are.
+TEST_F(ScriptReplayTest, MovesBetweenTheEndsOfTheCoordinateRangeAddUp) {
+  Install("0 mousemove -2147483648 -5\n0 mousemove 2147483647 7\n");
+  int dx = 0, dy = 0, x = 0, y = 0;
+  mouse_.GetMovement(dx, dy);
+  mouse_.GetCursorPos(x, y);
+  EXPECT_EQ(dx, 2147483647);
+  EXPECT_EQ(dy, 7);
+  EXPECT_EQ(x, 2147483647);
+  EXPECT_EQ(y, 7);
+}
+
 TEST_F(ScriptReplayTest, DeactivationLosesTheMouseUntilTheNextQuery) {
   Install("0 mousemove 10 10\n10 deactivate\n10 mousemove 20 20\n20 activate\n"
           "20 mousemove 25 21\n");
