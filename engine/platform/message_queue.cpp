@@ -84,7 +84,8 @@ void TakeButton(const SDL_MouseButtonEvent& event) {
 
 // A wheel event in whole notches, for the sources and the queue.
 void TakeWheel(const SDL_MouseWheelEvent& event) {
-  const int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? AxisDifference(0, event.y) : event.y;
+  const bool flipped = event.direction == SDL_MOUSEWHEEL_FLIPPED;
+  const int32_t notches = flipped ? AxisDifference(0, event.y) : event.y;
   if (notches == 0) return;
   MouseSource::DeliverWheel(notches);
   Message message = MakeMessage(MessageKind::MouseWheel);
