@@ -8,7 +8,6 @@
 #include "engine/platform/message_queue.h"
 #include "engine/platform/window.h"
 #include "tests/input/sdl_test_events.h"
-#include "tests/input/gl_kept_loaded.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "engine/platform/scan_codes.h"
 #include "engine/platform/window.h"
 #include "tests/support/temp_dir.h"
-#include "tests/input/gl_kept_loaded.h"
 
 namespace {
 

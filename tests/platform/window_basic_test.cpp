@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/input/gl_kept_loaded.h"
 
 namespace {
 

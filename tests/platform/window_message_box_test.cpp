@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/platform/window.h"
-#include "tests/input/gl_kept_loaded.h"
 
 namespace {
 
