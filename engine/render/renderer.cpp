@@ -65,7 +65,11 @@ t4kRenderer::~t4kRenderer() {
     textures = texture->next;
     delete texture;
   }
-  Shutdown();
+  // The keyboard and mouse are left to an explicit Shutdown: at program exit they may
+  // already be gone.
+  worldBatch.Release();
+  screenBatch.Release();
+  device.reset();
 }
 
 // --- Start and end -------------------------------------------------------------------

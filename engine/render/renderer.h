@@ -57,7 +57,8 @@ const platform::GpuDisplayMode* ChooseDisplayMode(std::span<const platform::GpuD
 class t4kRenderer {
 public:
   t4kRenderer() = default;
-  // Frees the textures still on the list and whatever Shutdown did not release.
+  // Frees the textures still on the list, the batches and the device (the input objects
+  // are released by Shutdown only).
   ~t4kRenderer();
   t4kRenderer(const t4kRenderer&) = delete;
   t4kRenderer& operator=(const t4kRenderer&) = delete;
