@@ -103,6 +103,7 @@ public:
   void ResetTextureStages();
   // Forgets the bound material, resets the stages and applies the default blend word.
   void ResetMaterial();
+  void SetMaterial(const class t4kMaterial* material);  // binds a material; none is ResetMaterial
   // Sets the mip level-of-detail bias of stages 0 to 3. Does not flush.
   void SetMipBias(float bias);
   // Binds a flexible vertex format; 0 binds the world vertex. Does not flush.
