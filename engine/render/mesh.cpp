@@ -24,7 +24,9 @@ bool t4kMeshObject::Clear() {
   vertexCount = 0;
   faceCount = 0;
   groupCount = 0;
-  lightingMap = nullptr;  // the texture manager owns it; the render side gives it back
+  vertexBuffer.reset();
+  indexBuffer.reset();
+  ReleaseLightingMap();
   position = {};
   flags &= ~kMeshValid;
   return true;

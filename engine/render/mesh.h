@@ -4,9 +4,12 @@
 // the geometry its owners need: bounds, face planes, smoothed normals, tangent frames,
 // corner colours, a second texture-coordinate set from a lighting-map mesh, moving and
 // baking the position. Loaded from text (".sco") or binary files; see docs/formats-mesh.md.
+// Once a render device exists the mesh keeps its corners in a device vertex buffer with a
+// 16-bit index buffer and draws each group with one indexed draw call.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,10 +17,12 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/vector3.h"
+#include "engine/platform/gpu_buffer.h"
 #include "engine/render/mesh_face.h"
 #include "engine/render/vertices.h"
 
 class t4kLightSystem;
+class t4kMaterial;
 class t4kTexture;
 
 // Mesh flag bits.
@@ -29,6 +34,14 @@ inline constexpr uint32_t kMeshSaveColours = 0x200;  // SaveBin writes the corne
 inline constexpr int kNormalsPerFace = 0;
 inline constexpr int kNormalsPerVertex = 100;
 inline constexpr int kNormalsPerCorner = 200;
+
+// Light reach a mesh asks the light system for: plain drawing, and lighting-map drawing.
+inline constexpr float kMeshLightRange = 100000.0f;
+inline constexpr float kMeshLightMappedRange = 50.0f;
+// Ambient light while a lighting map draws.
+inline constexpr t4kColor kLightMappedAmbient = 0xFF050505u;
+// What BuildBuffers returns when a device buffer cannot be made or locked.
+inline constexpr int kMeshBufferFailed = -1;
 
 // Limits of the 16-bit device indices and of the binary format's 16-bit vertex indices.
 inline constexpr int kMeshMaxFaces = 21845;
@@ -76,9 +89,13 @@ public:
   int32_t normalMode = kNormalsPerFace;
   std::vector<Vector3> normals;       // per vertex (mode 100) or per corner (mode 200)
   t4kLightSystem* lightSystem = nullptr;  // lights for the next draw only
-  t4kTexture* lightingMap = nullptr;
+  t4kTexture* lightingMap = nullptr;      // held in the render device's texture cache
+  std::unique_ptr<platform::GpuVertexBuffer> vertexBuffer;  // 3 x faceCount WorldVertex
+  std::unique_ptr<platform::GpuIndexBuffer> indexBuffer;    // 3 x faceCount 16-bit indices
 
   t4kMeshObject() = default;
+  // Gives the lighting map back to the texture cache; the buffers go with the mesh.
+  ~t4kMeshObject();
   t4kMeshObject(const t4kMeshObject&) = delete;  // faces point into positions
   t4kMeshObject& operator=(const t4kMeshObject&) = delete;
 
@@ -96,6 +113,8 @@ public:
   // Resolves every face's material by name, sorts the faces by material (blending last)
   // and rebuilds the buffers.
   void AssignMaterials(std::span<const MeshMaterialInfo> library);
+  // The same from a material library of count entries (entry 0 the default material).
+  void AssignMaterials(const t4kMaterial* library, int count);
   // Every corner of every face takes the colour.
   void SetCornerColours(t4kColor colour);
   // Corner colours in face order, three per face; faces past the list keep theirs.
@@ -124,9 +143,20 @@ public:
   // Second texture-coordinate set from the same-named text mesh in a folder.
   bool LoadLightingMap(std::string_view folder);
 
-  // Rebuilds the material groups (and the device buffers once a device holds them).
-  // Returns the result of the last buffer operation, 0 for success.
+  // Rebuilds the material groups and, when a render device exists, makes (or reuses) and
+  // fills the device buffers. Returns the result of the last buffer operation: 0 for
+  // success, kMeshBufferFailed when a buffer cannot be made or locked.
   int BuildBuffers();
+
+  // Draws every group through its material's drawing routine, lit by the lights the
+  // light system selects for the box; the light system is forgotten afterwards.
+  void Draw();
+  // Draws the geometry under the caller's states, with each group's diffuse texture on
+  // stage 0 when textured, else in one call.
+  void DrawGeometry(bool textured);
+  // Draws with the lighting map on stage 1, group by group with their diffuse textures
+  // or in one call, lit by the nearest lights in white when lit; colour tints the diffuse.
+  void DrawLightMapped(bool perGroup, bool lit, t4kColor colour);
   // The 3 x faceCount device vertices in face order: position, the normal of the normal
   // mode, corner colour, both coordinate sets, tangent and binormal. Faces that do not
   // fit in out are left out.
@@ -165,6 +195,15 @@ private:
   void SortFacesByMaterial(std::span<const MeshMaterialInfo> library);
   // Splits the faces into runs of one material.
   void BuildGroups();
+  // Makes the device buffers when missing (or of the wrong size) and fills them.
+  int FillDeviceBuffers();
+  // Gives the lighting map back to the texture cache and forgets it.
+  void ReleaseLightingMap();
+  // Binds the lights the light system selects within range; true when any was bound.
+  bool BindLights(float range, bool white);
+  // World transform and shader constants for orientation and position, and the buffers
+  // as stream 0 and indices. False when there is nothing to draw with.
+  bool BindForDrawing();
 };
 
 // Enters a material name into a name table (an equal name, ignoring letter case, is

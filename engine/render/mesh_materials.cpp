@@ -55,12 +55,6 @@ void t4kMeshObject::SortFacesByMaterial(std::span<const MeshMaterialInfo> librar
             [&key](const t4kMeshFace& a, const t4kMeshFace& b) { return key(a) < key(b); });
 }
 
-int t4kMeshObject::BuildBuffers() {
-  if (faceCount == 0 || vertexCount == 0) return 0;
-  BuildGroups();
-  return 0;
-}
-
 void t4kMeshObject::BuildGroups() {
   groupCount = 0;
   int32_t index = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/paths.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -173,6 +174,14 @@ bool t4kMeshObject::LoadLightingMap(std::string_view folder) {
   if (!t4kFileHandle(t4kFileOpen(meshPath.c_str(), "rt"))) return false;
   t4kMeshObject lightingMesh;
   if (!lightingMesh.LoadAscii(meshPath)) return false;
+  // The map itself: "<folder>\<name>LightingMap.bmp" with a complete mip chain (a
+  // missing bitmap gives the cache's placeholder).
+  if (g_renderer != nullptr) {
+    const std::string mapPath = std::string(folder) + "\\" + name + "LightingMap.bmp";
+    t4kTexture* const map = g_renderer->LoadTexture(mapPath.c_str(), platform::PixelFormat::A8R8G8B8, nullptr, 0);
+    ReleaseLightingMap();
+    lightingMap = map;
+  }
   // The lighting-map mesh keeps file order, so each face finds its twin by original index.
   // Faces the lighting-map mesh does not have keep their second coordinate set.
   for (t4kMeshFace& face : faces) {
