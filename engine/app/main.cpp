@@ -96,7 +96,6 @@ int Run(const RunOptions& options) {
 
   const int status = RunGuarded([&] { return RunEngine(options); });
   ShutDown();
-  DestroyMainWindow();
   platform::SetInputScript(nullptr);
   if (options.bench) PrintBenchLines();
   return status;

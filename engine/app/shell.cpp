@@ -15,11 +15,6 @@ t4kMouse* AppMouse = nullptr;
 
 namespace {
 
-// The window MainWindow points at.
-std::unique_ptr<platform::Window>& OwnedMainWindow() {
-  static std::unique_ptr<platform::Window> window;
-  return window;
-}
 
 // Gets the pending message into message and hands it on; false when it is the quit message.
 bool DispatchNextMessage(platform::Message& message) {
@@ -32,6 +27,7 @@ bool DispatchNextMessage(platform::Message& message) {
 }  // namespace
 
 int CreateMainWindow() {
+  if (MainWindow != nullptr) return 1;
   auto window = std::make_unique<platform::Window>();
   platform::GpuDevice::PrepareWindowAttributes();
   // The window system centres the new window on the screen.
@@ -42,8 +38,8 @@ int CreateMainWindow() {
   const WindowIconPixels icon = MakeWindowIcon();
   window->SetIcon(icon, kWindowIconSize, kWindowIconSize);
   window->Hide();
-  OwnedMainWindow() = std::move(window);
-  MainWindow = OwnedMainWindow().get();
+  // The window lives until the process ends (or DestroyMainWindow), reachable from here.
+  MainWindow = window.release();
   AppInactive = 0;
   platform::SetMessageHandler(MainWindowProc);
   platform::SystemCursor().Show(false);
@@ -52,8 +48,8 @@ int CreateMainWindow() {
 
 void DestroyMainWindow() {
   platform::SetMessageHandler({});
+  delete MainWindow;
   MainWindow = nullptr;
-  OwnedMainWindow().reset();
 }
 
 void MainWindowProc(const platform::Message& message) {

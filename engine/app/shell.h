@@ -25,10 +25,13 @@ extern t4kMouse* AppMouse;
 
 // Makes the main window: captioned, with the game's icon, 300 × 300 centred on the screen,
 // hidden, with the window procedure installed and the system cursor hidden once. On
-// failure shows "Window Creation Failed" in an "Error" box and returns 0; 1 otherwise.
+// failure shows "Window Creation Failed" in an "Error" box and returns 0; 1 otherwise
+// (also when the window already exists). The window then lives until the process ends:
+// the window system stays up to the last moment, as the graphics driver expects.
 int CreateMainWindow();
 
-// Closes the main window and removes the window procedure (the end of the run).
+// Closes the main window and removes the window procedure. The program itself never
+// calls it; tests do, to start each case from no window.
 void DestroyMainWindow();
 
 // The window procedure: activation and deactivation notices switch AppInactive.

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,10 +164,16 @@ TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
   work_.WriteFile("scene3d.ini", kSmallWindow);
   const ProcessResult result = Run({"--bench"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  const std::regex line(
-      "bench: startup frames 1 mean_ms [0-9]+\\.[0-9]{3} p50_ms [0-9]+\\.[0-9]{3} p95_ms [0-9]+\\.[0-9]{3} "
-      "p99_ms [0-9]+\\.[0-9]{3} max_ms [0-9]+\\.[0-9]{3}\n");
-  EXPECT_TRUE(std::regex_match(result.out, line)) << result.out;
+  double mean = -1, p50 = -1, p95 = -1, p99 = -1, max = -1;
+  int consumed = 0;
+  ASSERT_EQ(std::sscanf(result.out.c_str(), "bench: startup frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n",
+                        &mean, &p50, &p95, &p99, &max, &consumed),
+            5)
+      << result.out;
+  EXPECT_EQ(static_cast<size_t>(consumed), result.out.size()) << result.out;
+  // One frame: every figure is its time.
+  EXPECT_GT(mean, 0.0);
+  for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
   EXPECT_TRUE(Run().out.empty());
 }
 
