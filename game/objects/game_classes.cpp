@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "game/objects/building.h"
 #include "game/objects/class_registry.h"
+#include "game/world/lamp.h"
+#include "game/world/pole.h"
+#include "game/world/road.h"
 
 namespace {
 
@@ -18,13 +22,13 @@ struct GameClassRow {
 };
 
 constexpr std::array<GameClassRow, 7> kGameClasses = {{
-    {"obj_Building", kNoParentClass, nullptr},
+    {"obj_Building", kNoParentClass, NewBuilding},
     {"obj_BasicCarObject", kNoParentClass, nullptr},
     {"obj_CheckPoint", 0, nullptr},
     {"obj_GrassArray", kNoParentClass, nullptr},
-    {"obj_Lamp", 0, nullptr},
-    {"obj_Road", 0, nullptr},
-    {"obj_Stolb", 0, nullptr},
+    {"obj_Lamp", 0, NewLamp},
+    {"obj_Road", 0, NewRoad},
+    {"obj_Stolb", 0, NewStolb},
 }};
 
 // The class records, built once from the table.

@@ -1,0 +1,55 @@
+#include "game/world/lamp.h"
+
+#include <algorithm>
+
+#include "engine/core/scalar.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/renderer.h"
+
+t4kTexture* gCheckpointGlowTexture = nullptr;
+
+namespace {
+
+// Additive blending without depth test or writes.
+constexpr int32_t kGlowBlendWord = BM_ADD;
+// How fast the glow fades with distance, and how much it is boosted near the post.
+constexpr float kGlowFade = 0.0005f;
+constexpr float kGlowBoost = 1.1f;
+
+}  // namespace
+
+std::unique_ptr<UObject> NewLamp() { return std::make_unique<obj_Lamp>(); }
+
+std::optional<t4kColor> LampGlowColour(float distance) {
+  if (!(distance <= kLampGlowDistance)) return std::nullopt;
+  const float strength = std::min((1.0f - distance * kGlowFade) * kGlowBoost, 1.0f);
+  const auto scaled = [strength](int shift) {
+    const float channel = static_cast<float>((kLampGlowColour >> shift) & 0xFF) * strength;
+    return static_cast<t4kColor>(RoundToInt(channel)) << shift;
+  };
+  return 0xFF000000u | scaled(16) | scaled(8) | scaled(0);
+}
+
+void obj_Lamp::Draw(const CameraView& camera, int) {
+  if (g_renderer == nullptr || !g_renderer->device || !MeshVisible()) return;
+  position = mesh->Centre();
+  const Vector3 towardsCamera = Difference(camera.position, position);
+  const float distance = towardsCamera.Length();
+  if (distance > kLampDrawDistance) return;
+  t4kRenderer& renderer = *g_renderer;
+  renderer.SetMaterial(nullptr);
+  mesh->DrawGeometry(true);
+  const std::optional<t4kColor> glow = LampGlowColour(distance);
+  if (!glow) return;
+
+  renderer.Flush();
+  renderer.SetMaterial(nullptr);
+  renderer.SetTexture(gCheckpointGlowTexture, 0);
+  renderer.SetBlendMode(kGlowBlendWord);
+  renderer.device->SetRenderState(platform::RenderState::FogEnable, 0);
+  const Vector3 glowCentre{position.x, position.y + kLampGlowHeight, position.z};
+  renderer.DrawGlowSprite(glowCentre, Divided(towardsCamera, distance), kLampGlowSize, *glow);
+  renderer.Flush();
+  renderer.SetMaterial(nullptr);
+  renderer.device->SetRenderState(platform::RenderState::FogEnable, renderer.fogEnabled ? 1 : 0);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// obj_Lamp: a lamp post, drawn within 3000 units of the camera, with an additive glow
+// above it within 2000 units that fades linearly from full strength (up to about 182
+// units) to black at 2000.
+
+#include <memory>
+#include <optional>
+
+#include "engine/core/color.h"
+#include "game/objects/building.h"
+
+class t4kTexture;
+
+inline constexpr float kLampDrawDistance = 3000.0f;
+inline constexpr float kLampGlowDistance = 2000.0f;
+inline constexpr float kLampGlowHeight = 40.0f;   // above the mesh's box centre
+inline constexpr float kLampGlowSize = 250.0f;
+inline constexpr t4kColor kLampGlowColour = 0xFF646496u;
+
+// The glow texture the checkpoints load ("Data\Images\CheckGlow.bmp"); lamps borrow it
+// and draw their glow untextured while it is null.
+extern t4kTexture* gCheckpointGlowTexture;
+
+class obj_Lamp : public obj_Building {
+public:
+  // Draws the post and its glow; the position follows the mesh's centre.
+  void Draw(const CameraView& camera, int pass) override;
+};
+
+// The glow's colour at a distance from the camera, or none beyond 2000 units.
+std::optional<t4kColor> LampGlowColour(float distance);
+
+// The factory of the class registry.
+std::unique_ptr<UObject> NewLamp();

@@ -1,0 +1,20 @@
+#include "game/world/pole.h"
+
+#include "engine/core/log.h"
+#include "game/world/road.h"
+#include "game/world/terrain.h"
+
+std::unique_ptr<UObject> NewStolb() { return std::make_unique<obj_Stolb>(); }
+
+int obj_Stolb::Initialise() {
+  obj_Building::Initialise();
+  if (g_terrain == nullptr || !mesh) return 1;
+  t4kLogPrint("Stolb created\n");
+  RaiseVerticesOnTerrain(*mesh);
+  mesh->ComputeBounds();
+  mesh->RecomputeFacePlanes();
+  mesh->SmoothNormalsPerCorner();
+  mesh->BakePosition();
+  mesh->BuildBuffers();
+  return 1;
+}
