@@ -4,7 +4,9 @@
 // world triangles through the device and read the presented pixels back.
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <array>
 #include <cstdint>
@@ -47,6 +49,19 @@ inline uint32_t At(const platform::GpuFrame& frame, int x, int y) {
   return frame.pixels[static_cast<size_t>(y) * frame.width + x];
 }
 
+// Keeps the OpenGL driver (Mesa's dri module) loaded for the rest of the run. Mesa keeps a
+// few bytes per context for good; with the module unloaded when SDL's video shuts down,
+// the leak checker could no longer tell those bytes are the driver's.
+inline void KeepOpenGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (std::strstr(info->dlpi_name, "/dri/") != nullptr)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 // The device lives for a whole suite (making OpenGL contexts and compiling their first
 // programs is the slow part); each test starts from the device's starting states.
 class GpuDeviceTest : public ::testing::Test {
@@ -57,6 +72,7 @@ public:
     platform::GpuDevice::PrepareWindowAttributes();
     window_ = SDL_CreateWindow("gpu test", 0, 0, kTargetSize, kTargetSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    KeepOpenGLDriverLoaded();  // loaded with the OpenGL window
   }
 
   static void TearDownTestSuite() {
