@@ -15,7 +15,6 @@ t4kMouse* AppMouse = nullptr;
 
 namespace {
 
-
 // Gets the pending message into message and hands it on; false when it is the quit message.
 bool DispatchNextMessage(platform::Message& message) {
   if (!platform::GetMessage(message)) return false;
