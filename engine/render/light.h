@@ -36,23 +36,24 @@ inline constexpr float kGlobalLightRadius2 = 2000000.0f;
 class t4kLight {
 public:
   Vector3 position;
+  // LightFlag bits. A new light carries 0x22: the registered bit counts only with an owner.
   uint32_t flags = LightFlag::Enabled | LightFlag::Registered;
-  t4kLight* next = nullptr;  // next light of the owning system's list
-  Vector3 boxMin;            // position − radius2 on each axis
-  Vector3 boxSize;           // 2 × radius2 on each axis
-  float strength = 1.0f;     // scales the intensity of a global light
+  t4kLight* next = nullptr;    // next light of the owning system's list
+  Vector3 boxMin;              // position − radius2 on each axis
+  Vector3 boxSize;             // 2 × radius2 on each axis
+  float strength = 1.0f;       // scales the intensity of a global light
   int32_t kind = kLightKindPoint;
-  float radius1 = 0.0f;       // full intensity inside this distance
-  float radius2 = 100.0f;     // no light beyond this distance
+  float radius1 = 0.0f;        // full intensity inside this distance
+  float radius2 = 100.0f;      // no light beyond this distance
   float inverseRange = 0.01f;  // 1 / (radius2 − radius1)
   t4kLightSystem* owner = nullptr;
-  float red = 255.0f;  // colour, 0..255
+  float red = 255.0f;          // colour, 0..255
   float green = 255.0f;
   float blue = 255.0f;
-  int32_t marker = 0;  // 1 on the first light of world.lit and on the sun's main light
-  Vector3 direction;   // where a global light's hardware light shines
-  int32_t hardware = 1;  // 0: never programmed into a hardware slot
-  int32_t excluded = 0;  // 1: not selected through the light's box
+  int32_t marker = 0;          // 1 on the first light of world.lit and on the sun's main light
+  Vector3 direction;           // where a global light's hardware light shines
+  int32_t hardware = 1;        // 0: never programmed into a hardware slot
+  int32_t excluded = 0;        // 1: not selected through the light's box
   float attenuation0 = 1.0f;
   float attenuation1 = 0.0f;
   float attenuation2 = 0.0f;

@@ -22,7 +22,8 @@ int t4kWorldLights::Load(const char* path, t4kLightSystem& system) {
   }
   if (count_ == kCapacity) {
     t4kLight extra;
-    if (extra.LoadBlock(&file)) t4kLogPrint("t4kWorldLights: %s holds more than %d lights; the rest are ignored\n", path, kCapacity);
+    if (extra.LoadBlock(&file))
+      t4kLogPrint("t4kWorldLights: %s holds more than %d lights; the rest are ignored\n", path, kCapacity);
   }
   return count_;
 }

@@ -80,21 +80,21 @@ inline constexpr std::string_view kDefaultMaterialName = "-DEFAULT-";
 
 class t4kMaterial {
 public:
-  int32_t id;  // identity the render device uses to skip re-binding
+  int32_t id;                                            // identity the render device uses to skip re-binding
   uint32_t flags = 0;
-  char name[kMaterialNameCapacity] = {};  // compared case-sensitively
-  t4kTexture* texture = nullptr;          // diffuse texture, stage 0
-  t4kColor colour = kDefaultMaterialColour;  // its alpha byte is the opacity
+  char name[kMaterialNameCapacity] = {};                 // compared case-sensitively
+  t4kTexture* texture = nullptr;                         // diffuse texture, stage 0
+  t4kColor colour = kDefaultMaterialColour;              // its alpha byte is the opacity
   float detailScale = kDefaultDetailScale;
-  t4kTexture* detailTexture = nullptr;  // stage 1 of DrawDetailMap
-  float bumpPower = kDefaultBumpPower;             // read and kept; nothing draws with it
-  float bumpDirection = kDefaultBumpDirection;     // read and kept; nothing draws with it
-  t4kTexture* bumpTexture = nullptr;    // normal map of DrawBumpMap
-  int32_t envPower = kDefaultEnvPower;         // strength of the environment map, 0..255
+  t4kTexture* detailTexture = nullptr;                   // stage 1 of DrawDetailMap
+  float bumpPower = kDefaultBumpPower;                   // read and kept; nothing draws with it
+  float bumpDirection = kDefaultBumpDirection;           // read and kept; nothing draws with it
+  t4kTexture* bumpTexture = nullptr;                     // normal map of DrawBumpMap
+  int32_t envPower = kDefaultEnvPower;                   // strength of the environment map, 0..255
   std::unique_ptr<platform::GpuTexture> envCubeTexture;  // stage 1 of DrawEnvMap
-  float specular = 0.0f;                // specular power; 0 leaves specular lighting off
-  t4kTexture* glossTexture = nullptr;   // loaded and held; nothing draws with it
-  float alphaRef = kDefaultAlphaRef;         // read and kept; nothing draws with it
+  float specular = 0.0f;                                 // specular power; 0 leaves specular lighting off
+  t4kTexture* glossTexture = nullptr;                    // loaded and held; nothing draws with it
+  float alphaRef = kDefaultAlphaRef;                     // read and kept; nothing draws with it
   t4kDrawRoutine drawRoutine = DrawDefault;
 
   // A material with the defaults and the next identity of the counter.

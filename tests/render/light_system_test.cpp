@@ -169,7 +169,7 @@ TEST_F(LightSelection, PointLightsReachBoxesAroundThemOrInsideTheirRangeWhenSmal
       {"box around the light, too big and excluded", {0, 0, 500}, 100, true, {-5, -5, 495}, {10, 10, 10}, 50, true},
       {"box touching the light's box", {0, 0, 500}, 100, false, {100, 0, 500}, {10, 10, 10}, 100000, true},
       {"box just beyond the light's box", {0, 0, 500}, 100, false, {100.5f, 0, 500}, {10, 10, 10}, 100000, false},
-      {"light behind the camera, far from the eye", {0, 0, -500}, 100, false, {0, 0, -550}, {10, 10, 10}, 100000, false},
+      {"light behind the camera, far off", {0, 0, -500}, 100, false, {0, 0, -550}, {10, 10, 10}, 100000, false},
       {"light behind the camera, eye in reach", {0, 0, -500}, 450, false, {0, 0, -550}, {10, 10, 10}, 100000, true},
   };
   for (const Case& c : cases) {
