@@ -236,5 +236,36 @@ TEST_F(GpuDeviceCreation, ASixteenBitRequestGetsASixteenBitBackBuffer) {
   EXPECT_EQ(At(frame, 5, 5), 0xFF204080u);
 }
 
+// Runs in a child process: makes a device with the environment as it is, and exits 0
+// when it was refused with `logged` in the log, 1 otherwise.
+[[noreturn]] void ExitWithRefusal(SDL_Window* window, const TempWorkDir& workDir, const char* logged) {
+  const bool refused = GpuDevice::Create(window, {kTargetSize, kTargetSize, 32, PixelFormat::D16, true}) == nullptr;
+  const std::string log = workDir.ReadFile("t4klog.txt");
+  std::fprintf(stderr, "%s", log.c_str());  // shown when the case fails
+  std::exit(refused && log.find(logged) != std::string::npos ? 0 : 1);
+}
+
+TEST_F(GpuDeviceCreation, ADriverWithoutWhatTheDeviceNeedsIsRefused) {
+  // Mesa can be told to offer less than it has; each case runs in a fresh process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* version;     // MESA_GL_VERSION_OVERRIDE
+    const char* extensions;  // MESA_EXTENSION_OVERRIDE
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"2.0", "", "can't create an OpenGL 2.1 context"},
+      {"2.1", "-GL_ARB_framebuffer_object", "lacks GL_ARB_framebuffer_object"},
+      {"2.1", "-GL_ARB_vertex_array_bgra -GL_EXT_vertex_array_bgra", "lacks GL_ARB_vertex_array_bgra"},
+  };
+  for (const Case& c : cases) {
+    setenv("MESA_GL_VERSION_OVERRIDE", c.version, 1);
+    setenv("MESA_EXTENSION_OVERRIDE", c.extensions, 1);
+    EXPECT_EXIT(ExitWithRefusal(window_, *workDir_, c.logged), ::testing::ExitedWithCode(0), "") << c.logged;
+  }
+  unsetenv("MESA_GL_VERSION_OVERRIDE");
+  unsetenv("MESA_EXTENSION_OVERRIDE");
+}
+
 }  // namespace
 }  // namespace quellor::test
