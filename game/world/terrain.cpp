@@ -125,6 +125,13 @@ void Terrain::LoadTextures(const char* folder, const TerrainDefinition& definiti
 
 void Terrain::BuildTree() {
   root->AddHeightMap(rootCorner, heightMap);
+  // The tree's four corners are samples too: (W, 0), (0, 0), (0, H), (W, H). Every node
+  // now holds its samples outright, so the corner record can take them without making
+  // anything inconsistent, and the terrain's corners no longer sink to height 0.
+  const int w = heightMap.width;
+  const int h = heightMap.height;
+  rootCorner.corner = {heightMap.At(0, w).height, heightMap.At(0, 0).height, heightMap.At(h, 0).height,
+                       heightMap.At(h, w).height};
   int nodes = root->CountNodes();
   t4kLogPrint("Terrain Nodes    = %d\n", nodes);
   t4kLogPrint("Terrain MaxError = %f\n", static_cast<double>(root->RecomputeErrors(rootCorner)));

@@ -88,7 +88,7 @@ public:
 
   // --- The terrain's record -------------------------------------------------------
   std::unique_ptr<TerrainNode> root;
-  TerrainCorner rootCorner;      // no parent, level 15, origin (0, 0), corner heights 0
+  TerrainCorner rootCorner;      // no parent, level 15, origin (0, 0), the map's corner samples
   Vector3 viewer;                // camera position in tree units (x, z scaled), set by Draw
   t4kTexture* colorMap = nullptr;  // the colour bitmap with GrassMap.bmp as its alpha
   float widthSamples = 0.0f;     // W
