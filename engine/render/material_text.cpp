@@ -137,12 +137,16 @@ std::unique_ptr<platform::GpuTexture> LoadCubeTexture(const std::string& path) {
   return platform::CreateCubeTextureFromMemory(*g_renderer->device, bytes, path);
 }
 
-// Reads the key lines of one block up to its end marker or the end of the file.
-void ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) {
+// Reads the key lines of one block up to its end marker or the end of the file. False
+// when the file ends right after the block's first line.
+bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) {
   char line[kLineCapacity];
+  bool anyLine = false;
   while (!t4kFileAtEnd(file)) {
     // A read that finds nothing more is the end of the file, which also ends the block.
-    if (t4kFileReadLine(line, sizeof line, file) == nullptr || Contains(line, kBlockEnd)) return;
+    if (t4kFileReadLine(line, sizeof line, file) == nullptr) return anyLine;
+    anyLine = true;
+    if (Contains(line, kBlockEnd)) return true;
     DropLineEnd(line);
     const char* equals = std::strchr(line, '=');
     if (equals == nullptr) continue;
@@ -191,6 +195,7 @@ void ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) 
       material.flags |= MaterialFlag::GlossMap;
     }
   }
+  return true;
 }
 
 // The diffuse texture, with its alpha bitmap when one is named.
@@ -247,7 +252,7 @@ bool t4kMaterial::LoadAscii(t4kFile* file, const char* folder) {
   if (t4kFileAtEnd(file)) return false;
 
   BlockFileNames names;
-  ReadBlockKeys(*this, file, names);
+  if (!ReadBlockKeys(*this, file, names)) return false;
   if (!names.alphaMask.empty()) flags |= MaterialFlag::AlphaMask;
   if (flags & MaterialFlag::Texture) LoadDiffuse(*this, names, folder);
   if (flags & MaterialFlag::EnvMap) {

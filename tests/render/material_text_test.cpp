@@ -300,6 +300,8 @@ TEST_F(MaterialText, MalformedFilesGiveDefaultsAndNeverReadPastTheirLines) {
       {"", 1, nullptr, 0},
       {"no blocks at all\nName= x\n", 1, nullptr, 0},
       {"[MaterialBegin]", 1, nullptr, 0},  // the file ends right after the block's start
+      {"[MaterialBegin]\n", 1, nullptr, 0},
+      {"[MaterialBegin]\n[MaterialEnd]\n", 2, "", kDefaultMaterialColour},  // an empty block
       {"[MaterialBegin]\nName=abc", 2, "abc", kDefaultMaterialColour},  // a last line without its line end
       {"[MaterialBegin]\nName=abc\n", 2, "abc", kDefaultMaterialColour},  // a block the file ends
       {"[MaterialBegin]\nOpacity=\nColor24= 5\nSpecular= x\nName=\n[MaterialEnd]\n", 2, "", 0xFF058080u},
