@@ -87,6 +87,10 @@ public:
   // lists no real size, the common sizes from 640 × 480 to 1920 × 1080.
   static std::vector<GpuDisplayMode> DisplayModes();
 
+  // The modes a request may pick from: DisplayModes(), and for a window also the size
+  // asked for, in both formats, when it is not listed (a window takes any size).
+  static std::vector<GpuDisplayMode> DisplayModesFor(const GpuModeRequest& request);
+
   // Makes the OpenGL context on the window and the back buffer at the requested size.
   // A windowed device takes any size; a full-screen one needs a listed mode. Null (with
   // the reason in the log) when the mode or the OpenGL driver will not do.

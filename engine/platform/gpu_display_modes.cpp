@@ -53,4 +53,17 @@ std::vector<GpuDisplayMode> GpuDevice::DisplayModes() {
   return modes;
 }
 
+std::vector<GpuDisplayMode> GpuDevice::DisplayModesFor(const GpuModeRequest& request) {
+  std::vector<GpuDisplayMode> modes = DisplayModes();
+  if (!request.windowed || request.width < 1 || request.height < 1) return modes;
+  const bool listed = std::any_of(modes.begin(), modes.end(), [&request](const GpuDisplayMode& mode) {
+    return mode.width == request.width && mode.height == request.height;
+  });
+  if (!listed) {
+    modes.push_back({request.width, request.height, 0, PixelFormat::R5G6B5});
+    modes.push_back({request.width, request.height, 0, PixelFormat::X8R8G8B8});
+  }
+  return modes;
+}
+
 }  // namespace platform

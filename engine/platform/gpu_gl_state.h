@@ -51,7 +51,8 @@ public:
   // Sends every shadowed value to OpenGL once, so the shadow and OpenGL agree.
   void SyncAll();
 
-  // glEnable / glDisable.
+  // Each setter below stands for the OpenGL call of the same name and makes it only when
+  // the value differs from the shadow. SetEnabled is glEnable / glDisable.
   void SetEnabled(GlCap cap, bool on);
   void DepthMask(bool on);
   void DepthFunc(GLenum function);

@@ -197,6 +197,24 @@ TEST(GpuDisplayModes, TheGamesDefaultSixteenBitModeIsOffered) {
   EXPECT_TRUE(found);
 }
 
+TEST(GpuDisplayModes, AWindowMayTakeASizeNoModeHas) {
+  const size_t listed = GpuDevice::DisplayModes().size();
+  struct Case {
+    GpuModeRequest request;
+    size_t added;
+  };
+  for (const Case& c : {Case{{320, 240, 16, PixelFormat::D16, true}, 2}, Case{{320, 240, 16, PixelFormat::D16, false}, 0},
+                        Case{{800, 600, 16, PixelFormat::D16, true}, 0}}) {
+    const std::vector<platform::GpuDisplayMode> modes = GpuDevice::DisplayModesFor(c.request);
+    ASSERT_EQ(modes.size(), listed + c.added) << c.request.width << (c.request.windowed ? " windowed" : " full screen");
+    if (c.added == 0) continue;
+    EXPECT_EQ(modes[listed].format, PixelFormat::R5G6B5);
+    EXPECT_EQ(modes[listed + 1].format, PixelFormat::X8R8G8B8);
+    EXPECT_EQ(modes[listed + 1].width, 320);
+    EXPECT_EQ(modes[listed + 1].height, 240);
+  }
+}
+
 class GpuDeviceCreation : public GpuDeviceTest {
 protected:
   void SetUp() override {}  // these tests make their own devices
