@@ -93,15 +93,12 @@ void Sky::Load(const char* folder) {
     layer.angle = 0.0f;
     layer.blend = SkyBlendFromFlags(words.flags);
     const std::string texturePath = folderText + "\\" + words.texture;
-    if (g_renderer == nullptr) continue;
-    if (layer.blend == SkyBlend::Alpha) {
-      const std::string alphaPath = folderText + "\\" + words.alpha;
-      t4kLogPrint("Loading %s\n", alphaPath.c_str());
+    const std::string alphaPath = folderText + "\\" + words.alpha;
+    const bool withAlpha = layer.blend == SkyBlend::Alpha;
+    if (withAlpha) t4kLogPrint("Loading %s\n", alphaPath.c_str());
+    if (g_renderer != nullptr)
       layer.texture = g_renderer->LoadTexture(texturePath.c_str(), platform::PixelFormat::A8R8G8B8,
-                                              alphaPath.c_str(), 1);
-    } else {
-      layer.texture = g_renderer->LoadTexture(texturePath.c_str(), platform::PixelFormat::A8R8G8B8, nullptr, 1);
-    }
+                                              withAlpha ? alphaPath.c_str() : nullptr, 1);
   }
   loaded = true;
 }

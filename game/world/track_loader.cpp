@@ -104,10 +104,16 @@ void HandleWorldLine(const char* name, char* line) {
     case WorldKeyword::Scale:
       if (std::sscanf(values, "%f", &settings.scale) != 1) LogBadValues("world.dat", line);
       break;
-    case WorldKeyword::TerraScale:
-      if (std::sscanf(values, "%f %f", &settings.terrainCellSize, &settings.terrainSecondScale) != 2)
+    case WorldKeyword::TerraScale: {
+      float cellSize = 0.0f, secondScale = 0.0f;
+      if (std::sscanf(values, "%f %f", &cellSize, &secondScale) == 2) {
+        settings.terrainCellSize = cellSize;
+        settings.terrainSecondScale = secondScale;
+      } else {
         LogBadValues("world.dat", line);
+      }
       break;
+    }
     case WorldKeyword::Sky:
       LoadSky(name);
       break;
