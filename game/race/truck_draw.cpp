@@ -1,0 +1,87 @@
+// The truck's drawing: the opponent's replay, ground following, the body tilted to the
+// ground under its wheels, steered and spinning wheels, and the tail lights.
+
+#include <numbers>
+
+#include "engine/platform/gpu_toolkit.h"
+#include "engine/render/blend_mode.h"
+#include "engine/render/renderer.h"
+#include "game/race/opponent_path.h"
+#include "game/race/truck.h"
+
+namespace {
+
+constexpr float kRadiansPerTenth = std::numbers::pi_v<float> / 1800.0f;
+constexpr float kTailLightsBehind = 50.0f;  // tail lights sit this far behind the body centre
+constexpr float kTailLightsBelow = 15.0f;   // ...and this far below it
+constexpr int32_t kAdditiveNoDepthWrite = BM_ADD | BM_ZTEST;
+
+constexpr TailLightLook kBrakeLights{0xFFFF0000, 14.0f, 10.0f};
+constexpr TailLightLook kIdleLights{0xFF9B1414, 10.0f, 10.0f};
+constexpr TailLightLook kReversingLights{0xFFC8C8C8, 12.0f, 9.0f};
+
+// a + b.
+Vector3 Sum(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// The rows of a matrix's upper 3 × 3.
+Vector3 Row(const Matrix4& matrix, int row) {
+  return {matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]};
+}
+
+// Rotation by roll about z, then pitch about x, then yaw about y (radians).
+Matrix4 YawPitchRoll(float yaw, float pitch, float roll) {
+  return platform::MatrixRotationZ(roll) * platform::MatrixRotationX(pitch) * platform::MatrixRotationY(yaw);
+}
+
+// Translates a mesh so its bounding-box centre lands on target.
+void MoveMeshTo(t4kMeshObject& mesh, const Vector3& target) { mesh.Move(Difference(target, mesh.Centre())); }
+
+}  // namespace
+
+TailLightLook TailLightLookFor(float speed, int32_t throttle) {
+  if (speed < 0.0f) return kReversingLights;
+  return throttle < 0 ? kBrakeLights : kIdleLights;
+}
+
+void obj_BasicCarObject::Draw(const CameraView&, int) {
+  if (isPlayer == 0) ReplayStep(*this);
+  PoseMeshes(FollowGround());
+  DrawTailLights();
+  throttle = kThrottleNone;
+}
+
+void obj_BasicCarObject::PoseMeshes(const WheelContact& contact) {
+  const Matrix4 bodyRotation = YawPitchRoll(heading * kRadiansPerTenth, contact.pitch, contact.roll);
+  body.orientation = bodyRotation;
+  right = Row(bodyRotation, 0);
+  up = Row(bodyRotation, 1);
+  forward = Row(bodyRotation, 2);
+
+  const float spin = wheelSpin * kRadiansPerTenth;
+  const Matrix4 steered = YawPitchRoll(steerRate * kRadiansPerTenth, spin, 0.0f) * bodyRotation;
+  const Matrix4 rolling = platform::MatrixRotationX(spin) * bodyRotation;
+  for (int k = 0; k < kWheelCount; ++k)
+    wheels[static_cast<size_t>(wheelOrder[static_cast<size_t>(k)])].orientation = k < 2 ? steered : rolling;
+
+  const Vector3 w1 = contact.wheels[0];
+  const Vector3 w2 = Sum(w1, Scaled(right, axleWidth));
+  const Vector3 w3 = Difference(w2, Scaled(forward, wheelBase));
+  const Vector3 w4 = Difference(w1, Scaled(forward, wheelBase));
+  const std::array<Vector3, kWheelCount> centres = {w1, w2, w3, w4};
+  for (int i = 0; i < kWheelCount; ++i) MoveMeshTo(wheels[static_cast<size_t>(i)], centres[static_cast<size_t>(i)]);
+  const Vector3 bodyCentre =
+      Sum(Sum(w1, Scaled(right, bodyOffset.x)), Sum(Scaled(up, bodyOffset.y), Scaled(forward, bodyOffset.z)));
+  MoveMeshTo(body, bodyCentre);
+}
+
+void obj_BasicCarObject::DrawTailLights() {
+  if (g_renderer == nullptr) return;
+  const TailLightLook look = TailLightLookFor(speed, throttle);
+  const Vector3 middle =
+      Difference(Difference(body.Centre(), Scaled(forward, kTailLightsBehind)), {0.0f, kTailLightsBelow, 0.0f});
+  const Vector3 facing = Scaled(forward, -1.0f);
+  g_renderer->SetTexture(tailLightTexture, 0);
+  g_renderer->SetBlendMode(kAdditiveNoDepthWrite);
+  for (const float side : {-look.halfSpacing, look.halfSpacing})
+    g_renderer->DrawGlowSprite(Sum(middle, Scaled(right, side)), facing, look.size, look.colour);
+}
