@@ -95,8 +95,11 @@ bool t4kRenderer::SetMode(int width, int height, int depth, uint32_t flags) {
   deviceType = (flags & kModeReference) ? t4kDeviceType::Reference : t4kDeviceType::Hardware;
   requestedDepth = depth;
 
-  const std::vector<GpuDisplayMode> modes = platform::GpuDevice::DisplayModes();
-  LogDisplayModes(modes);
+  request.width = width;
+  request.height = height;
+  LogDisplayModes(platform::GpuDevice::DisplayModes());
+  // A window may also take a size the display does not list; full screen needs a listed mode.
+  const std::vector<GpuDisplayMode> modes = platform::GpuDevice::DisplayModesFor(request);
   const GpuDisplayMode* mode = ChooseDisplayMode(modes, width, height, depth);
   if (mode == nullptr) return false;
   request.width = mode->width;

@@ -156,12 +156,24 @@ TEST(RendererMode, TheDefaultStatesAndScreenSizeAreSet) {
   }
 }
 
-TEST(RendererMode, AnUnlistedSizeFailsWithoutMakingADevice) {
+TEST(RendererMode, AnUnlistedSizeFailsFullScreenWithoutMakingADevice) {
   const TempWorkDir dir;
-  for (const uint32_t flags : {kModeWindowed, 0u}) {
-    RenderDevice device(123, 45, 32, flags);
-    EXPECT_FALSE(device.ModeSet()) << flags;
-    EXPECT_EQ(device.Renderer().device, nullptr) << flags;
+  RenderDevice device(123, 45, 32, 0);
+  EXPECT_FALSE(device.ModeSet());
+  EXPECT_EQ(device.Renderer().device, nullptr);
+  EXPECT_EQ(dir.ReadFile("t4klog.txt").find("Creating"), std::string::npos);
+}
+
+TEST(RendererMode, AWindowTakesAnUnlistedSizeInTheFormatItsDepthAsks) {
+  for (const auto& [depth, format] : {std::pair{16, PixelFormat::R5G6B5}, {32, PixelFormat::X8R8G8B8}}) {
+    const TempWorkDir dir;
+    RenderDevice device(320, 240, depth, kModeWindowed);
+    ASSERT_TRUE(device.ModeSet()) << depth;
+    EXPECT_EQ(device.Renderer().device->BackBufferWidth(), 320);
+    EXPECT_EQ(device.Renderer().device->BackBufferFormat(), format);
+    EXPECT_FLOAT_EQ(device.Renderer().screenHeight, 240.0f);
+    // The log lists the display's own modes only.
+    EXPECT_EQ(dir.ReadFile("t4klog.txt").find("320x240"), std::string::npos);
   }
 }
 
