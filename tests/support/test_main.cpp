@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -9,7 +10,14 @@ namespace {
 // start-up allocations are then left without a library to name, so LeakSanitizer would
 // report them and the suppressions of the system GL libraries could not apply. Keeping
 // the library loaded for the whole process leaves the engine's own allocations checked.
-void KeepGlLibraryLoaded() { dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE); }
+// Mesa's software driver module goes the same way when SDL shuts its video down.
+void KeepGlLibraryLoaded() {
+  dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib64/dri", "/usr/lib/dri"}) {
+    const std::string driver = std::string(folder) + "/swrast_dri.so";
+    if (dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr) break;
+  }
+}
 
 }  // namespace
 
