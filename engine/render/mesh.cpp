@@ -115,7 +115,9 @@ void t4kMeshObject::BakePosition() {
 
 void t4kMeshObject::Scale(const Vector3& factors) {
   if ((flags & kMeshValid) == 0) return;
-  const Vector3 centre = Centre();
+  // The vertices do not carry the position yet, so they scale about their own centre; the
+  // box centre stays where it is once the position is baked in.
+  const Vector3 centre = Difference(Centre(), position);
   for (int32_t i = 0; i < vertexCount; ++i) {
     Vector3& vertex = positions[static_cast<size_t>(i)];
     const Vector3 offset = Difference(vertex, centre);

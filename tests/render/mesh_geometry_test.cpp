@@ -130,6 +130,18 @@ TEST(MeshGeometry, ScaleWorksAboutTheCentre) {
   EXPECT_FLOAT_EQ(mesh.Centre().x, 1.0f);
 }
 
+TEST(MeshGeometry, AMovedMeshScalesAboutWhereItStands) {
+  TempWorkDir dir;
+  t4kMeshObject mesh;
+  LoadTriangles(mesh, dir, {{{0, 0, 0}, {0, 2, 4}, {2, 0, 0}}});
+  mesh.Move({100, 0, 0});
+  mesh.Scale({2, 1, 1});
+  EXPECT_FLOAT_EQ(mesh.Centre().x, 101.0f);
+  EXPECT_FLOAT_EQ(mesh.boundsMin.x, 99.0f);
+  EXPECT_FLOAT_EQ(mesh.boundsSize.x, 4.0f);
+  EXPECT_FLOAT_EQ(mesh.position.x, 0.0f);
+}
+
 // A unit cube: six faces of two triangles over eight shared corners, facing outwards.
 void LoadCube(t4kMeshObject& mesh, const TempWorkDir& dir) {
   const std::vector<Vector3> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
