@@ -124,20 +124,29 @@ void obj_BasicCarObject::MoveStep(float dt, float newHeading) {
   odometer += step.Length();
 }
 
+WheelContact ContactFromWheels(const std::array<Vector3, 4>& wheels) {
+  WheelContact contact;
+  contact.wheels = wheels;
+  // The slope along the truck tilts it about its side axis, the slope across about its
+  // driving axis.
+  contact.pitch = SlopeAngle(wheels[1], wheels[2]);
+  contact.roll = SlopeAngle(wheels[0], wheels[1]);
+  return contact;
+}
+
 WheelContact obj_BasicCarObject::FollowGround() {
   position.y = GroundHeight(position);
   const int h = RoundToInt(heading);
   const float c = CosTenths(h);
   const float s = SinTenths(h);
-  WheelContact contact;
+  std::array<Vector3, kWheelCount> wheelPoints;
   for (int i = 0; i < kWheelCount; ++i) {
     const Vector3& o = wheelOffsets[static_cast<size_t>(i)];
     Vector3 point{position.x + o.x * c + o.z * s, position.y - kWheelDrop, position.z + o.z * c - o.x * s};
     point.y = std::max(point.y, GroundHeight(point));
-    contact.wheels[static_cast<size_t>(i)] = point;
+    wheelPoints[static_cast<size_t>(i)] = point;
   }
-  for (int i = 0; i < 3; ++i) contact.wheels[static_cast<size_t>(i)].y += wheelRadius;
-  contact.pitch = SlopeAngle(contact.wheels[0], contact.wheels[1]);
-  contact.roll = SlopeAngle(contact.wheels[1], contact.wheels[2]);
-  return contact;
+  // The wheel centres of the three wheels the tilt is taken from sit a radius up.
+  for (int i = 0; i < 3; ++i) wheelPoints[static_cast<size_t>(i)].y += wheelRadius;
+  return ContactFromWheels(wheelPoints);
 }

@@ -32,9 +32,12 @@ inline constexpr float kMaxSteerRate = 400.0f;
 // Where the driving model's ground following put the wheels, and the tilt they give.
 struct WheelContact {
   std::array<Vector3, 4> wheels;  // W1 front left, W2 front right, W3 rear right, W4 rear left
-  float pitch = 0.0f;             // radians: slope from W1 to W2
-  float roll = 0.0f;              // radians: slope from W2 to W3
+  float pitch = 0.0f;             // radians about the side axis: slope from W2 back to W3
+  float roll = 0.0f;              // radians about the driving axis: slope across from W1 to W2
 };
+
+// The tilt of a truck standing on its wheel points.
+WheelContact ContactFromWheels(const std::array<Vector3, 4>& wheels);
 
 class obj_BasicCarObject : public GameObject {
 public:
@@ -100,14 +103,15 @@ public:
   void MoveStep(float dt, float newHeading);
   // Sets the height from the ground and finds the wheel points and the tilt they give.
   WheelContact FollowGround();
+  // Places and rotates the body and wheel meshes from the ground contact; the body's
+  // rows give right, up and forward.
+  void PoseMeshes(const WheelContact& contact);
 
 private:
   // Forward and right from the heading rounded to a whole tenth.
   void AxesFromHeading();
   // Loads one mesh of the truck folder and binds the truck's materials to it.
   void LoadPart(t4kMeshObject& mesh, const char* path);
-  // Places and rotates the body and wheel meshes from the ground contact.
-  void PoseMeshes(const WheelContact& contact);
   // The two tail-light sprites for braking, reversing or idle.
   void DrawTailLights();
 };
