@@ -142,15 +142,61 @@ bool FilterMipChain(GpuTexture& texture, int sourceLevel, ImageFilter filter, ui
   return true;
 }
 
+namespace {
+
+// Box filter by whole-number ratios: every destination pixel is the rounded mean of the
+// block of source pixels it covers, summed exactly in integers. The same result as the
+// general box filter for these sizes, at a fraction of its cost.
+void BoxFilterByWholeRatio(const GpuSurface& destination, const std::vector<uint32_t>& pixels,
+                           int sourceWidth, int sourceHeight) {
+  const int ratioX = sourceWidth / destination.width;
+  const int ratioY = sourceHeight / destination.height;
+  const uint32_t count = static_cast<uint32_t>(ratioX) * static_cast<uint32_t>(ratioY);
+  const int bytes = GpuFormatBytesPerPixel(destination.format);
+  for (int y = 0; y < destination.height; ++y)
+    for (int x = 0; x < destination.width; ++x) {
+      std::array<uint64_t, 4> sum{};  // alpha, red, green, blue
+      for (int row = y * ratioY; row < (y + 1) * ratioY; ++row) {
+        const uint32_t* source = pixels.data() + static_cast<size_t>(row) * sourceWidth + static_cast<size_t>(x) * ratioX;
+        for (int column = 0; column < ratioX; ++column) {
+          const uint32_t argb = source[column];
+          sum[0] += argb >> 24;
+          sum[1] += argb >> 16 & 0xFF;
+          sum[2] += argb >> 8 & 0xFF;
+          sum[3] += argb & 0xFF;
+        }
+      }
+      uint32_t argb = 0;
+      for (int channel = 0; channel < 4; ++channel)
+        argb |= static_cast<uint32_t>((sum[channel] + count / 2) / count) << (24 - 8 * channel);
+      GpuPackPixel(destination.format, argb, destination.bits + y * destination.pitch + x * bytes);
+    }
+}
+
+// True when the box filter from a source of this size to the destination takes whole blocks.
+bool IsWholeRatio(const GpuSurface& destination, int sourceWidth, int sourceHeight) {
+  return destination.width > 0 && destination.height > 0 && sourceWidth % destination.width == 0 &&
+         sourceHeight % destination.height == 0;
+}
+
+}  // namespace
+
 bool FilterMipsFromTop(GpuTexture& texture, ImageFilter filter, uint32_t colourKey) {
   if (texture.IsRenderTarget()) return false;
   for (int face = 0; face < FaceCount(texture); ++face) {
     const LockedLevel top(texture, static_cast<GpuCubeFace>(face), 0, GpuLock::ReadOnly);
     if (!top.IsLocked()) return false;
+    const GpuSurface& source = top.Surface();
+    if (!IsUsable(source)) return false;
+    const std::vector<uint32_t> pixels = ReadPixels(source, colourKey);  // read once for every level
     for (int level = 1; level < texture.LevelCount(); ++level) {
       const LockedLevel below(texture, static_cast<GpuCubeFace>(face), level, 0);
       if (!below.IsLocked()) return false;
-      CopySurface(below.Surface(), top.Surface(), filter, colourKey);
+      if (filter == ImageFilter::Box && IsUsable(below.Surface()) &&
+          IsWholeRatio(below.Surface(), source.width, source.height))
+        BoxFilterByWholeRatio(below.Surface(), pixels, source.width, source.height);
+      else
+        CopySurface(below.Surface(), source, filter, colourKey);
     }
   }
   return true;

@@ -262,6 +262,37 @@ TEST_F(GpuToolkitMips, FromTheTopKeysEveryLevelAgainstLevelZero) {
   }
 }
 
+TEST_F(GpuToolkitMips, FromTheTopMatchesTheGeneralBoxFilterOnEveryLevel) {
+  // Sizes whose levels divide level 0 evenly and sizes whose levels do not.
+  for (const auto& [width, height] : {std::pair{16, 8}, std::pair{12, 5}}) {
+    auto texture = device_->CreateTexture(width, height, 0, PixelFormat::A8R8G8B8);
+    std::vector<uint32_t> texels(static_cast<size_t>(width * height));
+    uint32_t noise = 12345;
+    for (uint32_t& texel : texels) texel = noise = noise * 1664525u + 1013904223u;
+    texels[3] = 0xFF000000;  // one keyed pixel
+    const platform::GpuLockedRect top = texture->Lock(0);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(top.bits + y * top.pitch, texels.data() + y * width, static_cast<size_t>(width) * 4);
+    texture->Unlock(0);
+    ASSERT_TRUE(platform::FilterMipsFromTop(*texture, ImageFilter::Box, 0xFF000000));
+    const GpuSurface source{reinterpret_cast<uint8_t*>(texels.data()), width * 4, width, height, PixelFormat::A8R8G8B8};
+    for (int level = 1; level < texture->LevelCount(); ++level) {
+      Image expected(texture->LevelWidth(level), texture->LevelHeight(level), PixelFormat::A8R8G8B8);
+      ASSERT_TRUE(platform::CopySurface(expected.surface, source, ImageFilter::Box, 0xFF000000));
+      const platform::GpuLockedRect rect = texture->Lock(level, platform::GpuLock::ReadOnly);
+      for (int y = 0; y < expected.surface.height; ++y)
+        for (int x = 0; x < expected.surface.width; ++x) {
+          uint32_t got = 0;
+          uint32_t want = 0;
+          std::memcpy(&got, rect.bits + y * rect.pitch + x * 4, 4);
+          std::memcpy(&want, expected.surface.bits + y * expected.surface.pitch + x * 4, 4);
+          EXPECT_THAT(got, NearColour(want, 1)) << width << "x" << height << " level " << level << " at " << x << "," << y;
+        }
+      texture->Unlock(level);
+    }
+  }
+}
+
 TEST_F(GpuToolkitMips, CubeFacesAreFilteredEachAndRenderTargetsNot) {
   auto cube = device_->CreateCubeTexture(2, 0, PixelFormat::X8R8G8B8);
   for (int face = 0; face < platform::kCubeFaces; ++face) {
