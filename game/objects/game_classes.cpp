@@ -4,6 +4,8 @@
 
 #include "game/objects/building.h"
 #include "game/objects/class_registry.h"
+#include "game/race/checkpoint.h"
+#include "game/race/truck.h"
 #include "game/world/lamp.h"
 #include "game/world/pole.h"
 #include "game/world/road.h"
@@ -23,8 +25,8 @@ struct GameClassRow {
 
 constexpr std::array<GameClassRow, 7> kGameClasses = {{
     {"obj_Building", kNoParentClass, NewBuilding},
-    {"obj_BasicCarObject", kNoParentClass, nullptr},
-    {"obj_CheckPoint", 0, nullptr},
+    {"obj_BasicCarObject", kNoParentClass, NewTruck},
+    {"obj_CheckPoint", 0, NewCheckPoint},
     {"obj_GrassArray", kNoParentClass, nullptr},
     {"obj_Lamp", 0, NewLamp},
     {"obj_Road", 0, NewRoad},

@@ -37,6 +37,8 @@ void CentreOnOrigin(t4kMeshObject& mesh) {
 
 obj_BasicCarObject::~obj_BasicCarObject() = default;
 
+std::unique_ptr<UObject> NewTruck() { return std::make_unique<obj_BasicCarObject>(); }
+
 int obj_BasicCarObject::Load(std::string_view truckName) {
   const std::string truck(truckName);
   flags |= kObjectIgnoredByRays;
@@ -45,6 +47,8 @@ int obj_BasicCarObject::Load(std::string_view truckName) {
   shapeType = 0;
   lightTexture = nullptr;
   LoadOpponentPath();
+  materials = MatLibLoad(TruckPath("Data\\Cars\\%s\\%s.mat", truck).c_str(),
+                         TruckPath("Data\\Cars\\%s\\", truck).c_str(), materialCount, nullptr);
 
   LoadPart(body, TruckPath("Data\\Cars\\%s\\%s_Body.sco", truck).c_str());
   if (g_renderer != nullptr)
@@ -87,7 +91,10 @@ int obj_BasicCarObject::Load(std::string_view truckName) {
   return 1;
 }
 
-void obj_BasicCarObject::LoadPart(t4kMeshObject& mesh, const char* path) { mesh.LoadAscii(path); }
+void obj_BasicCarObject::LoadPart(t4kMeshObject& mesh, const char* path) {
+  mesh.LoadAscii(path);
+  mesh.AssignMaterials(materials.get(), materialCount);
+}
 
 void obj_BasicCarObject::UpdateBounds() {
   const float side = body.boundsSize.z;
@@ -104,6 +111,8 @@ int obj_BasicCarObject::Initialise() {
 int obj_BasicCarObject::Shutdown() {
   body.Clear();
   for (t4kMeshObject& wheel : wheels) wheel.Clear();
+  materials.reset();  // after the meshes that point into it
+  materialCount = 0;
   if (g_renderer != nullptr) {
     if (lightTexture != nullptr) g_renderer->ReleaseTexture(lightTexture);
     if (tailLightTexture != nullptr) g_renderer->ReleaseTexture(tailLightTexture);

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/color.h"
 #include "engine/core/vector3.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/objects/game_object.h"
 
@@ -43,6 +45,8 @@ class obj_BasicCarObject : public GameObject {
 public:
   static constexpr int kWheelCount = 4;
 
+  int32_t materialCount = 0;
+  t4kMaterialLibrary materials;             // the truck's material library
   t4kTexture* tailLightTexture = nullptr;   // "Data\Cars\backglow.bmp", held from the texture cache
   t4kTexture* lightTexture = nullptr;       // the "_LT" texture drawn additively over the body
   t4kMeshObject body;                       // centred on the origin after loading
@@ -112,6 +116,8 @@ private:
   void AxesFromHeading();
   // Loads one mesh of the truck folder and binds the truck's materials to it.
   void LoadPart(t4kMeshObject& mesh, const char* path);
+  // The body, its additive light-texture pass and the wheels, lit by the world's lights.
+  void DrawParts();
   // The two tail-light sprites for braking, reversing or idle.
   void DrawTailLights();
 };
@@ -125,6 +131,9 @@ struct TailLightLook {
 // Reversing lights whenever the truck rolls backwards, brake lights while it brakes going
 // forwards, else the dim idle lights.
 TailLightLook TailLightLookFor(float speed, int32_t throttle);
+
+// The factory of the class registry.
+std::unique_ptr<UObject> NewTruck();
 
 // The engine force of the accelerating band a speed in km/h falls in.
 float EngineBandForce(float kmh);

@@ -5,6 +5,7 @@
 
 #include "engine/platform/gpu_toolkit.h"
 #include "engine/render/blend_mode.h"
+#include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "game/race/opponent_path.h"
 #include "game/race/truck.h"
@@ -46,6 +47,7 @@ TailLightLook TailLightLookFor(float speed, int32_t throttle) {
 void obj_BasicCarObject::Draw(const CameraView&, int) {
   if (isPlayer == 0) ReplayStep(*this);
   PoseMeshes(FollowGround());
+  DrawParts();
   DrawTailLights();
   throttle = kThrottleNone;
 }
@@ -74,14 +76,35 @@ void obj_BasicCarObject::PoseMeshes(const WheelContact& contact) {
   MoveMeshTo(body, bodyCentre);
 }
 
+void obj_BasicCarObject::DrawParts() {
+  if (g_renderer == nullptr || !g_renderer->device) return;
+  body.SetLightSystem(&g_lightSystem);
+  body.Draw();
+  if (lightTexture != nullptr) {
+    g_renderer->SetMaterial(nullptr);
+    g_renderer->SetTexture(lightTexture, 0);
+    g_renderer->SetBlendMode(kAdditiveNoDepthWrite);
+    body.DrawGeometry(false);
+    g_renderer->SetMaterial(nullptr);
+  }
+  for (t4kMeshObject& wheel : wheels) {
+    wheel.SetLightSystem(&g_lightSystem);
+    wheel.Draw();
+  }
+}
+
 void obj_BasicCarObject::DrawTailLights() {
-  if (g_renderer == nullptr) return;
+  if (g_renderer == nullptr || !g_renderer->device) return;
   const TailLightLook look = TailLightLookFor(speed, throttle);
   const Vector3 middle =
       Difference(Difference(body.Centre(), Scaled(forward, kTailLightsBehind)), {0.0f, kTailLightsBelow, 0.0f});
   const Vector3 facing = Scaled(forward, -1.0f);
+  g_renderer->Flush();
+  g_renderer->SetMaterial(nullptr);
   g_renderer->SetTexture(tailLightTexture, 0);
   g_renderer->SetBlendMode(kAdditiveNoDepthWrite);
   for (const float side : {-look.halfSpacing, look.halfSpacing})
     g_renderer->DrawGlowSprite(Sum(middle, Scaled(right, side)), facing, look.size, look.colour);
+  g_renderer->Flush();
+  g_renderer->SetMaterial(nullptr);
 }

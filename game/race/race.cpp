@@ -1,0 +1,300 @@
+// The race: set-up, the frame loop and the teardown, with the player controls, the chase
+// camera and the world drawing it runs every frame.
+
+#include "game/race/race.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/app/frame_monitor.h"
+#include "engine/app/shell.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/keyboard.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/scan_codes.h"
+#include "engine/render/blend_mode.h"
+#include "engine/render/light.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sprites.h"
+#include "game/config.h"
+#include "game/objects/create_object.h"
+#include "game/objects/frame_clock.h"
+#include "game/objects/object_manager.h"
+#include "game/race/autopilot.h"
+#include "game/race/opponent_path.h"
+#include "game/race/race_progress.h"
+#include "game/race/truck.h"
+#include "game/race_selection.h"
+#include "game/world/sky.h"
+#include "game/world/sun.h"
+#include "game/world/terrain.h"
+#include "game/world/track_loader.h"
+#include "game/world/track_world.h"
+
+namespace {
+
+constexpr int kLeastTargetSide = 1024;
+constexpr int kCarsPosLineCapacity = 128;
+constexpr int kTrackPathCapacity = 160;
+constexpr float kCameraHeightAbove = 1.5f;  // truck heights above the truck the camera sits
+constexpr float kCameraLookHeight = 0.5f;   // ...and the height it looks at
+constexpr t4kColor kWhite = 0xFFFFFFFFu;
+constexpr int32_t kWorldBlendWord = BM_ALPHA | BM_ZTEST | BM_ZWRITE;
+constexpr int32_t kScreenBlendWord = BM_ALPHA;
+constexpr uint32_t kAlphaTestReference = 1;
+constexpr float kSkyMipBias = -3.5f;
+constexpr float kTerrainMipBias = -1.0f;
+constexpr float kObjectMipBias = -1.6f;
+// The render device's settings every race starts from; env.dat may change them.
+constexpr t4kColor kRaceAmbient = 0xFF282837u;
+constexpr float kRaceFogStart = 50.0f;
+constexpr float kRaceFogEnd = 12000.0f;
+constexpr t4kColor kRaceFogColour = 0x647B7B82u;
+constexpr float kSunAzimuth = 190.0f;
+constexpr float kSunElevation = 35.0f;
+constexpr int kRaceTerrainNear = 1000;
+constexpr const char* kTruckClass = "obj_BasicCarObject";
+
+bool autopilotOn = false;
+std::unique_ptr<Autopilot> racePilot;  // while a race runs with the autopilot on
+
+// "Data\Tracks\<TrackName>\" followed by a file name.
+std::string TrackFile(const char* file) {
+  char path[kTrackPathCapacity];
+  std::snprintf(path, sizeof path, "Data\\Tracks\\%s\\%s", TrackName, file);
+  return path;
+}
+
+// Reads one "x y z heading" line of Cars.pos into a truck; values the line lacks stay.
+void ReadStart(t4kFile* file, obj_BasicCarObject* truck) {
+  char line[kCarsPosLineCapacity] = {};
+  if (truck == nullptr || t4kFileReadLine(line, kCarsPosLineCapacity, file) == nullptr) return;
+  std::sscanf(line, "%f %f %f %f", &truck->position.x, &truck->position.y, &truck->position.z, &truck->heading);
+}
+
+// The trucks' start positions from the track's Cars.pos: the player's line, then the opponent's.
+void PlaceTrucks() {
+  const t4kFileHandle file(t4kFileOpen(TrackFile("Cars.pos").c_str(), "rt"));
+  if (!file) return;
+  ReadStart(file.get(), Trucks[0]);
+  ReadStart(file.get(), Trucks[1]);
+  for (obj_BasicCarObject* truck : Trucks)
+    if (truck != nullptr) truck->UpdateBounds();
+}
+
+// A truck of a folder, made at a position in the world manager.
+obj_BasicCarObject* MakeTruck(const char* folder, const std::array<float, 3>& at) {
+  GameObject* made = CreateObject(kTruckClass, folder, {at[0], at[1], at[2]}, 0);
+  return dynamic_cast<obj_BasicCarObject*>(made);
+}
+
+// The render device's fog and ambient light, the sun and its lights, and env.dat.
+void SetUpLighting() {
+  g_renderer->fogEnabled = 0;
+  g_renderer->ambientColor = kRaceAmbient;
+  g_renderer->fogStart = kRaceFogStart;
+  g_renderer->fogEnd = kRaceFogEnd;
+  g_renderer->fogColor = kRaceFogColour;
+  gSun.Load(TrackFile("Sun.ini").c_str());
+  gSun.SetAngles(kSunAzimuth, kSunElevation);
+  ReadEnvironment(TrackName);
+  if (gSun.loaded) {
+    g_lightSystem.Add(&gSun.mainLight);
+    g_lightSystem.Add(&gSun.skyLight);
+  }
+}
+
+// Everything before the first frame: the target, the track, the trucks, lighting, and
+// the first update pass that sets every new object up.
+void SetUpRace() {
+  const int side = ScreenTargetSide(static_cast<int>(g_renderer->screenWidth), static_cast<int>(g_renderer->screenHeight));
+  if (!ScreenTarget.Create(static_cast<float>(side), static_cast<float>(side), static_cast<int>(g_renderer->screenWidth),
+                           static_cast<int>(g_renderer->screenHeight), 1))
+    t4kLogPrint("RunRace: can't create the %d x %d screen target\n", side, side);
+  TheRaceProgress.checkpointCount = 0;
+  LoadTrack(TrackName);
+  RaceCameraView.nearPlane = g_renderer->nearPlane;
+  RaceCameraView.farPlane = g_renderer->farPlane;
+
+  Trucks[0] = MakeTruck(PlayerTruckName, kPlayerStart);
+  Trucks[1] = MakeTruck(TruckList[RandomInt(kTruckListSize)], kOpponentStart);
+  ActiveTruck = Trucks[0];
+  if (ActiveTruck != nullptr) ActiveTruck->isPlayer = 1;
+  PlaceTrucks();
+  SetUpLighting();
+  if (g_terrain != nullptr) g_terrain->nearDistance = kRaceTerrainNear;
+  ReleaseLoadingScreen();
+  gWorldManager.UpdateAll();
+  gOverlayManager.UpdateAll();
+  racePilot.reset();
+  if (autopilotOn)
+    racePilot = std::make_unique<Autopilot>(
+        std::span<const PathRecord>(OpponentPath.records.data(), static_cast<size_t>(OpponentPath.count)));
+}
+
+// The 3D world through the chase camera, into the screen target.
+void DrawWorldFrame() {
+  ScreenTarget.Begin();
+  g_renderer->BeginFrame(true);
+  g_renderer->SetMaterial(nullptr);
+  g_renderer->SetBlendMode(kWorldBlendWord);
+  g_renderer->device->SetRenderState(platform::RenderState::AlphaReference, kAlphaTestReference);
+  UpdateChaseCamera();
+  DrawWorld();
+  g_renderer->EndFrame();
+  ScreenTarget.End();
+}
+
+// The screen target onto the screen, texel for pixel, and the frame presented.
+void DrawScreenFrame() {
+  g_renderer->BeginFrame(true);
+  g_renderer->SetMaterial(nullptr);
+  g_renderer->SetBlendMode(kScreenBlendWord);
+  SetTextureFiltering(false, -1);
+  const float side = ScreenTarget.textureWidth;
+  DrawSprite(0.0f, 0.0f, side, side, kWhite, ScreenTarget.Texture());
+  SetTextureFiltering(true, -1);
+  g_renderer->EndFrame();
+}
+
+// The race loop; false when the program was asked to quit.
+bool RunRaceLoop() {
+  const FrameLoopScope scope("race");
+  t4kKeyboard& keyboard = GameKeyboard();
+  int framesDriven = 0;
+  while (RaceRunning == 1) {
+    if (PumpMessages() == 1) continue;
+    if (!PumpFrameMessage()) return false;
+    // Until the pause menu exists, Escape leaves the race the way its "quit" does.
+    if (keyboard.WasKeyPressed(platform::key::Escape)) {
+      RaceRunning = 0;
+      break;
+    }
+    FrameBegin();
+    PlayerControls();
+    gWorldManager.UpdateAll();
+    gOverlayManager.UpdateAll();
+    DrawWorldFrame();
+    DrawScreenFrame();
+    ++framesDriven;
+    if (keyboard.WasKeyPressed(platform::key::F12)) TakeScreenshot();
+    gWorldManager.EndFrame();
+    gOverlayManager.EndFrame();
+    FrameEnd();
+    if (TheRaceProgress.LapComplete()) {
+      RaceRunning = 0;
+      RaceWon = 1;
+    }
+  }
+  t4kLogPrint("Race over after %d frames\n", framesDriven);
+  return true;
+}
+
+// Frees what the race made and unloads the track.
+void TearDownRace() {
+  racePilot.reset();
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
+}
+
+}  // namespace
+
+void SetAutopilot(bool on) { autopilotOn = on; }
+
+bool AutopilotOn() { return autopilotOn; }
+
+int ScreenTargetSide(int screenWidth, int screenHeight) {
+  int side = kLeastTargetSide;
+  while (side < screenWidth || side < screenHeight) side *= 2;
+  return side;
+}
+
+int32_t FinishingTime(uint32_t finishTick, uint32_t startTick, float penaltyMs) {
+  return static_cast<int32_t>(static_cast<float>(finishTick - startTick) + penaltyMs);
+}
+
+void PlayerControls() {
+  ActiveTruck = Trucks[0];
+  if (ActiveTruck == nullptr) return;
+  obj_BasicCarObject& truck = *ActiveTruck;
+  if (racePilot) {
+    racePilot->Drive(truck);
+    return;
+  }
+  t4kKeyboard& keyboard = GameKeyboard();
+  if (keyboard.IsKeyDown(platform::key::Left)) truck.steer = kSteerLeft;
+  if (keyboard.IsKeyDown(platform::key::Right)) truck.steer = kSteerRight;
+  if (keyboard.IsKeyDown(platform::key::Up)) truck.throttle = kThrottleAccelerate;
+  if (keyboard.IsKeyDown(platform::key::Down)) truck.throttle = kThrottleBrake;
+  if (keyboard.IsKeyDown(platform::key::Space)) truck.throttle = kThrottleHardBrake;
+}
+
+void UpdateChaseCamera() {
+  if (ActiveTruck == nullptr || g_renderer == nullptr) return;
+  const obj_BasicCarObject& truck = *ActiveTruck;
+  const float height = truck.bounds.size.y;
+  const float length = truck.bounds.size.z;
+  const Vector3 target{truck.position.x, truck.position.y + kCameraLookHeight * height, truck.position.z};
+  Vector3 eye = Difference(truck.position, Scaled(truck.forward, length));
+  eye.y += kCameraHeightAbove * height;
+  RaceCameraView.position = eye;
+  RaceCameraView.direction = Difference(target, eye);
+  RaceCameraView.fov = kChaseCameraFov;
+  g_renderer->SetCamera(RaceCameraView);
+}
+
+void DrawWorld() {
+  t4kRenderer& renderer = *g_renderer;
+  renderer.SetFog(false);
+  renderer.SetMipBias(kSkyMipBias);
+  if (gTrackWorld.sky) gTrackWorld.sky->Draw(RaceCameraView, kWhite);
+  renderer.Flush();
+  renderer.SetFog(true);
+  renderer.SetMaterial(nullptr);
+  renderer.SetMipBias(kTerrainMipBias);
+  if (g_terrain != nullptr) g_terrain->Draw(RaceCameraView, true);
+  renderer.SetMipBias(kObjectMipBias);
+  gWorldManager.ApplyLights(&g_lightSystem);
+  gWorldManager.DrawAll(RaceCameraView, 0);
+  renderer.SetMipBias(kTerrainMipBias);
+  renderer.SetBlendMode(kWorldBlendWord);
+  gOverlayManager.DrawAll(RaceCameraView, 0);
+  renderer.Flush();
+  renderer.SetFog(false);
+  renderer.SetMipBias(kSkyMipBias);
+  renderer.Flush();
+  renderer.SetFog(true);
+}
+
+RaceEnd RunRace() {
+  if (g_renderer == nullptr || !g_renderer->device) {
+    t4kLogPrint("RunRace: no render device\n");
+    return RaceEnd::Abandoned;
+  }
+  SetUpRace();
+  RaceStartTime = platform::TickCount();
+  RaceWon = 0;
+  RaceRunning = 1;
+  if (!RunRaceLoop()) {
+    TearDownRace();
+    return RaceEnd::Quit;
+  }
+  // The time is taken as the finish is reached, before anything else is shown.
+  const int32_t timeMs =
+      RaceWon ? FinishingTime(platform::TickCount(), RaceStartTime, ActiveTruck ? ActiveTruck->penaltyMs : 0.0f) : 0;
+  if (RaceWon) {
+    t4kLogPrint("Race finished: %d ms with %d ms of penalties\n", timeMs,
+                ActiveTruck ? static_cast<int>(ActiveTruck->penaltyMs) : 0);
+    TheGameConfig.AddHighScore(timeMs);
+  }
+  TearDownRace();
+  return RaceWon ? RaceEnd::Finished : RaceEnd::Abandoned;
+}
