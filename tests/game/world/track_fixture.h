@@ -46,11 +46,11 @@ public:
     return *this;
   }
 
-  // The six outward faces of a box.
-  MeshText& Box(const Vector3& low, const Vector3& high, const std::string& material) {
+  // The six faces of a box, facing outward (or inward, seen from inside).
+  MeshText& Box(const Vector3& low, const Vector3& high, const std::string& material, bool inward = false) {
     const float x[2] = {low.x, high.x}, y[2] = {low.y, high.y}, z[2] = {low.z, high.z};
     for (int side = 0; side < 2; ++side) {
-      const float sign = side == 0 ? -1.0f : 1.0f;
+      const float sign = (side == 0) != inward ? -1.0f : 1.0f;
       Quad({{x[side], y[0], z[0]}, {x[side], y[1], z[0]}, {x[side], y[1], z[1]}, {x[side], y[0], z[1]}}, {sign, 0, 0},
            material);
       Quad({{x[0], y[side], z[0]}, {x[1], y[side], z[0]}, {x[1], y[side], z[1]}, {x[0], y[side], z[1]}}, {0, sign, 0},
@@ -123,13 +123,12 @@ public:
     Write("TERRAIN/field_mask.bmp", FlatBitmap(kFixtureSamples, kFixtureSamples, {0, 0, 0}));
   }
 
-  // Two layers: an opaque dome and alpha clouds, each a large square ahead of the eye.
+  // Two layers: an opaque dome and alpha clouds, each a large box seen from inside.
   void WriteSky() const {
     Write("SKY/skydome.shd", "2\nDRAWNZ sky.sco sky.bmp sky.bmp\nALPHA clouds.sco clouds.bmp clouds_a.bmp\n");
-    const Vector3 far[4] = {{-300000, -300000, 100000}, {-300000, 300000, 100000}, {300000, 300000, 100000},
-                            {300000, -300000, 100000}};
-    Write("SKY/sky.sco", MeshText("sky").Quad(far, {0, 0, -1}, "sky").Build());
-    Write("SKY/clouds.sco", MeshText("clouds").Quad(far, {0, 0, -1}, "clouds").Build());
+    const Vector3 low{-100000, -100000, -100000}, high{100000, 100000, 100000};
+    Write("SKY/sky.sco", MeshText("sky").Box(low, high, "sky", true).Build());
+    Write("SKY/clouds.sco", MeshText("clouds").Box(low, high, "clouds", true).Build());
     Write("SKY/sky.bmp", FlatBitmap(8, 8, {230, 120, 40}));      // blue sky
     Write("SKY/clouds.bmp", FlatBitmap(8, 8, {255, 255, 255}));
     Write("SKY/clouds_a.bmp", FlatBitmap(8, 8, {0, 0, 0}));      // fully transparent
