@@ -1,40 +1,17 @@
 // Mounts arbitrary bytes as a resource archive, then opens, reads, line-reads and seeks
 // every member it lists.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "engine/core/archive.h"
 #include "engine/core/file.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 constexpr const char* kArchiveName = "fuzz.res";
-
-// The private working folder, removed when the run ends.
-std::filesystem::path& WorkFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-// Removes the working folder at exit.
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(WorkFolder(), ignored);
-}
-
-// Writes size bytes of data as the archive file; false when the file cannot be written.
-bool WriteArchive(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(kArchiveName, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
 
 // Reads a member every way the loaders do.
 void Exercise(t4kFile* file) {
@@ -55,18 +32,13 @@ void Exercise(t4kFile* file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Work in a private folder; the log goes nowhere so long runs do not fill the disk.
-  std::string folder = (std::filesystem::temp_directory_path() / "fuzz-archive-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) std::abort();
-  WorkFolder() = folder;
-  std::atexit(RemoveWorkFolder);
-  std::error_code ignored;
-  std::filesystem::create_symlink("/dev/null", "t4klog.txt", ignored);
+  static const quellor::fuzz::WorkFolder folder("archive");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!WriteArchive(data, size)) return 0;
+  if (!quellor::fuzz::WriteInputFile(kArchiveName, data, size)) return 0;
   ZFileSet archives;
   if (archives.Mount(kArchiveName) == 0) return 0;
   for (int index = 0; index < archives.NameCount(); ++index) {

@@ -1,35 +1,15 @@
 // Reads arbitrary bytes as a bitmap, and checks that an accepted image holds exactly the
 // pixels its size says.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/render/image_loader.h"
-
-namespace {
-
-// A private working folder for the loader's log lines, removed when the run ends.
-std::filesystem::path& WorkFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-// Removes the working folder at exit.
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(WorkFolder(), ignored);
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  WorkFolder() = std::filesystem::temp_directory_path() / ("quellor-fuzz-image-" + std::to_string(getpid()));
-  std::filesystem::create_directories(WorkFolder());
-  std::filesystem::current_path(WorkFolder());
-  std::atexit(RemoveWorkFolder);
+  static const quellor::fuzz::WorkFolder folder("image");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 

@@ -2,34 +2,19 @@
 // looked up by name.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/render/material.h"
-
-namespace {
-
-// Writes the input where the loader reads it.
-void WriteInput(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-material-bin";
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("material-bin");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput("input.mlb", data, size);
-  std::remove("t4klog.txt");
+  if (!quellor::fuzz::WriteInputFile("input.mlb", data, size)) return 0;
   int count = 0;
   const t4kMaterialLibrary library = MatLibLoadBin("input.mlb", "", count);
   if (!library) return 0;

@@ -3,34 +3,19 @@
 // made, so the blocks are parsed and their texture paths built but nothing is loaded.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "engine/render/material.h"
-
-namespace {
-
-// Writes the input where the loader reads it.
-void WriteInput(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-material-text";
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("material-text");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput("input.mat", data, size);
-  std::remove("t4klog.txt");
+  if (!quellor::fuzz::WriteInputFile("input.mat", data, size)) return 0;
   int count = 0;
   t4kMaterialLibrary library = MatLibLoad("input.mat", "Data\\Textures\\", count, nullptr);
   if (!library) return 0;

@@ -2,35 +2,20 @@
 // operations and a text save and reload of what it read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_vertex_colours.h"
-
-namespace {
-
-// Writes the input where the loaders read it; the log of refused files is dropped each run.
-void WriteInput(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-mesh-bin";
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("mesh-bin");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput("input.scb", data, size);
-  std::remove("t4klog.txt");
+  if (!quellor::fuzz::WriteInputFile("input.scb", data, size)) return 0;
   // The same bytes read as a vertex-colour file.
   const auto colours = LoadVertexColours("input.scb");
   t4kMeshObject mesh;

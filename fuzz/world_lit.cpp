@@ -2,34 +2,19 @@
 // a selection and a software accumulation over what was read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 
 #include "engine/render/light.h"
 #include "engine/render/light_world.h"
-
-namespace {
-
-// Writes the input where the loader reads it.
-void WriteInput(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-world-lit";
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("world-lit");
+  static const quellor::fuzz::QuietLog log;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput("world.lit", data, size);
-  std::remove("t4klog.txt");
+  if (!quellor::fuzz::WriteInputFile("world.lit", data, size)) return 0;
   t4kLightSystem system;
   t4kWorldLights world;
   const int read = world.Load("world.lit", system);
