@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/mouse.h"
 #include "engine/platform/gpu_toolkit.h"
 #include "engine/render/light.h"
 #include "game/objects/game_classes.h"
@@ -37,6 +38,7 @@ protected:
   }
   void TearDown() override {
     UnloadTrack();
+    GameMouse().Release();  // LoadTrack acquired it
     gSun.Release();
     SharedRenderDeviceTest::TearDown();
   }

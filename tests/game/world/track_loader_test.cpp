@@ -11,6 +11,7 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/file.h"
+#include "engine/input/mouse.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "game/objects/class_registry.h"
@@ -49,7 +50,10 @@ protected:
     gWorldSettings = WorldFileSettings{};
     WorldScale = 10.0f;
   }
-  void TearDown() override { UnloadTrack(); }
+  void TearDown() override {
+    UnloadTrack();
+    GameMouse().Release();  // LoadTrack acquired it
+  }
   std::string Log() const { return dir_.ReadFile("t4klog.txt"); }
 
   TempWorkDir dir_;
