@@ -1,0 +1,108 @@
+#include "engine/platform/music_decoder.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+// The file's bytes with the read position, handed to libvorbisfile as its data source.
+struct MemorySource {
+  std::vector<std::uint8_t> bytes;
+  std::size_t position = 0;
+};
+
+struct MusicDecoder::File {
+  MemorySource memory;
+  OggVorbis_File vorbis{};
+  bool open = false;
+};
+
+namespace {
+
+// Copies the next whole elements from the bytes; the count copied.
+std::size_t ReadMemory(void* into, std::size_t elementSize, std::size_t count, void* data) {
+  auto* source = static_cast<MemorySource*>(data);
+  if (elementSize == 0) return 0;
+  const std::size_t remaining = source->bytes.size() - source->position;
+  const std::size_t elements = std::min(count, remaining / elementSize);
+  if (elements > 0) std::memcpy(into, source->bytes.data() + source->position, elements * elementSize);
+  source->position += elements * elementSize;
+  return elements;
+}
+
+// Moves the read position as fseek would; -1 for a place outside the bytes.
+int SeekMemory(void* data, ogg_int64_t offset, int origin) {
+  auto* source = static_cast<MemorySource*>(data);
+  const auto size = static_cast<ogg_int64_t>(source->bytes.size());
+  ogg_int64_t base = 0;
+  if (origin == SEEK_CUR) base = static_cast<ogg_int64_t>(source->position);
+  else if (origin == SEEK_END) base = size;
+  else if (origin != SEEK_SET) return -1;
+  if (offset > size || offset < -size) return -1;
+  const ogg_int64_t target = base + offset;
+  if (target < 0 || target > size) return -1;
+  source->position = static_cast<std::size_t>(target);
+  return 0;
+}
+
+// The read position.
+long TellMemory(void* data) {
+  return static_cast<long>(static_cast<MemorySource*>(data)->position);
+}
+
+}  // namespace
+
+MusicDecoder::MusicDecoder() : file_(std::make_unique<File>()) {}
+
+MusicDecoder::~MusicDecoder() {
+  if (file_->open) ov_clear(&file_->vorbis);
+}
+
+std::unique_ptr<MusicDecoder> MusicDecoder::Open(std::vector<std::uint8_t> oggBytes) {
+  std::unique_ptr<MusicDecoder> decoder(new MusicDecoder);
+  File& file = *decoder->file_;
+  file.memory.bytes = std::move(oggBytes);
+  const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (ov_open_callbacks(&file.memory, &file.vorbis, nullptr, 0, callbacks) != 0) return nullptr;
+  file.open = true;
+  const vorbis_info* info = ov_info(&file.vorbis, -1);
+  if (info == nullptr || (info->channels != 1 && info->channels != 2) || info->rate <= 0 || info->rate > INT_MAX) {
+    return nullptr;
+  }
+  decoder->channels_ = info->channels;
+  decoder->rate_ = static_cast<int>(info->rate);
+  return decoder;
+}
+
+long MusicDecoder::DecodeSome(char* into, int byteCapacity) {
+  while (!ended_) {
+    int link = 0;
+    const long bytes = ov_read(&file_->vorbis, into, byteCapacity, 0, 2, 1, &link);
+    if (bytes == OV_HOLE) continue;  // a gap in the data: decoding resumes after it
+    if (bytes <= 0) break;           // the end, or a stream that cannot go on
+    const vorbis_info* info = ov_info(&file_->vorbis, link);
+    if (info == nullptr || info->channels != channels_ || info->rate != rate_) break;
+    return bytes;
+  }
+  ended_ = true;
+  return 0;
+}
+
+std::size_t MusicDecoder::Read(std::span<std::int16_t> out) {
+  const std::size_t frameSamples = static_cast<std::size_t>(channels_);
+  const std::size_t capacity = std::min<std::size_t>(out.size() / frameSamples * frameSamples, INT_MAX / 2);
+  std::size_t filled = 0;
+  while (filled < capacity) {
+    const int room = static_cast<int>((capacity - filled) * sizeof(std::int16_t));
+    const long bytes = DecodeSome(reinterpret_cast<char*>(out.data() + filled), room);
+    if (bytes == 0) break;
+    filled += static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+  }
+  return filled / frameSamples;
+}
+
+}  // namespace platform
