@@ -17,6 +17,18 @@ namespace {
 // Updates loading runs with the viewer where it stands, to start the mesh off.
 constexpr int kLoadUpdates = 10;
 
+// 1 / 2^level for every level of the tree: dividing by a square's half side is multiplying
+// by its exact reciprocal.
+constexpr std::array<float, kTerrainRootLevel + 1> kInverseHalf = [] {
+  std::array<float, kTerrainRootLevel + 1> table{};
+  float value = 1.0f;
+  for (float& entry : table) {
+    entry = value;
+    value *= 0.5f;
+  }
+  return table;
+}();
+
 // folder\name, as the file layer takes it.
 std::string InFolder(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
 
@@ -66,6 +78,7 @@ Terrain::~Terrain() {
 void Terrain::Load(const char* folder) {
   Unload();
   heightMap.Clear();
+  cellSize = widthSamples = treePerWorld = worldPerTree = 0.0f;
   detailThreshold = 140;
   nearDistance = 400;
   minLevel = 6;
@@ -117,7 +130,9 @@ void Terrain::LoadTextures(const char* folder, const TerrainDefinition& definiti
     const std::string maskPath = InFolder(folder, layer.mask);
     layerTexture[static_cast<size_t>(i)] =
         LoadFilteredTexture(InFolder(folder, layer.texture), PixelFormat::R5G6B5, nullptr, 0);
-    layerMask[static_cast<size_t>(i)] = LoadFilteredTexture(colourPath, PixelFormat::A8R8G8B8, &maskPath, 1);
+    if (!definition.colourMap.empty()) {
+      layerMask[static_cast<size_t>(i)] = LoadFilteredTexture(colourPath, PixelFormat::A8R8G8B8, &maskPath, 1);
+    }
     layerRepeat[static_cast<size_t>(i)] = layer.repeat;
     ++layerCount;
   }
@@ -210,9 +225,9 @@ float Terrain::HeightAt(const Vector3& position) const {
   TerrainCorner cd = rootCorner;
   for (;;) {
     const TerrainNode& node = *cd.node;
-    const float half = static_cast<float>(1 << cd.level);
-    float lx = (x - static_cast<float>(cd.xorg)) / half;
-    float lz = (z - static_cast<float>(cd.zorg)) / half;
+    const float inverseHalf = kInverseHalf[static_cast<size_t>(cd.level)];
+    float lx = (x - static_cast<float>(cd.xorg)) * inverseHalf;
+    float lz = (z - static_cast<float>(cd.zorg)) * inverseHalf;
     // The quadrant index in x and in z, held to 0..1 (not-a-number picks 0).
     const int ix = std::floor(lx) >= 1.0f ? 1 : 0;
     const int iz = std::floor(lz) >= 1.0f ? 1 : 0;
