@@ -113,11 +113,11 @@ void Sun::ReadKeyLine(const char* line, const char* path) {
 
 void Sun::SetAngles(float azimuth, float elevation) {
   const int azimuthTenths = RoundToInt(azimuth * 10.0f);
-  const int elevationTenths = RoundToInt(elevation * 10.0f);
+  const int downTenths = RoundToInt(-elevation * 10.0f);
   // (0, 0, 1) turned about x by −elevation, then about y by azimuth.
   Vector3 v{0.0f, 0.0f, 1.0f};
-  const float sinX = SinTenths(-elevationTenths);
-  const float cosX = CosTenths(-elevationTenths);
+  const float sinX = SinTenths(downTenths);
+  const float cosX = CosTenths(downTenths);
   v = {v.x, v.y * cosX - v.z * sinX, v.y * sinX + v.z * cosX};
   const float sinY = SinTenths(azimuthTenths);
   const float cosY = CosTenths(azimuthTenths);

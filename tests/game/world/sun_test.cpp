@@ -46,6 +46,14 @@ TEST(SunAngles, GiveTheDirectionTowardsTheSun) {
   }
 }
 
+TEST(SunAngles, AnglesBeyondAnyTurnStillGiveAUnitDirection) {
+  Sun sun;
+  for (const float angle : {1e30f, -1e30f, 2147483647.0f, -2147483648.0f}) {
+    sun.SetAngles(angle, angle);
+    EXPECT_NEAR(sun.direction.Length(), 1.0f, 1e-5f) << angle;
+  }
+}
+
 TEST(SunAngles, AreUsedInTenthsOfADegree) {
   Sun sun;
   sun.SetAngles(30.0f, 45.0f);
