@@ -19,6 +19,12 @@ using platform::AudioDevice;
 using platform::MusicPlayer;
 using quellor::test::OggTone;
 
+// A 20-second track, long enough to be playing still whenever the test looks; made once.
+const std::vector<std::uint8_t>& LongTrack() {
+  static const std::vector<std::uint8_t> track = OggTone(22050, 2, 20.0);
+  return track;
+}
+
 class MusicPlayerTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -32,7 +38,7 @@ protected:
 
 TEST_F(MusicPlayerTest, PlaysUntilStopped) {
   EXPECT_FALSE(player_->IsPlaying());
-  ASSERT_TRUE(player_->Play(OggTone(22050, 2, 30.0)));
+  ASSERT_TRUE(player_->Play(LongTrack()));
   EXPECT_TRUE(player_->IsPlaying());
   player_->Stop();
   EXPECT_FALSE(player_->IsPlaying());
@@ -41,13 +47,13 @@ TEST_F(MusicPlayerTest, PlaysUntilStopped) {
 }
 
 TEST_F(MusicPlayerTest, ATrackReplacesTheOneBefore) {
-  ASSERT_TRUE(player_->Play(OggTone(22050, 2, 30.0)));
-  ASSERT_TRUE(player_->Play(OggTone(44100, 1, 30.0)));
+  ASSERT_TRUE(player_->Play(LongTrack()));
+  ASSERT_TRUE(player_->Play(OggTone(44100, 1, 20.0)));
   EXPECT_TRUE(player_->IsPlaying());
 }
 
 TEST_F(MusicPlayerTest, BytesThatAreNoTrackPlayNothingAndStopTheTrackBefore) {
-  ASSERT_TRUE(player_->Play(OggTone(22050, 2, 30.0)));
+  ASSERT_TRUE(player_->Play(LongTrack()));
   const std::vector<std::uint8_t> noise(3000, 0xA5);
   EXPECT_FALSE(player_->Play(noise));
   EXPECT_FALSE(player_->IsPlaying());
@@ -64,7 +70,7 @@ TEST_F(MusicPlayerTest, ATrackEndsByItself) {
   }
   EXPECT_FALSE(player_->IsPlaying());
   // It can be played again.
-  ASSERT_TRUE(player_->Play(OggTone(22050, 1, 30.0)));
+  ASSERT_TRUE(player_->Play(LongTrack()));
   EXPECT_TRUE(player_->IsPlaying());
 }
 
