@@ -79,7 +79,8 @@ class SceneMeshFiles : public SceneObjects, public testing::WithParamInterface<F
 
 TEST_P(SceneMeshFiles, TheBinaryFileIsTakenOnlyFromDisk) {
   const FileChoiceCase& c = GetParam();
-  if (c.binaryOnDisk) WriteBinary(dir_, NamedBox("FromBinary", {0, 0, 0}, {1, 1, 1}), "Data/Tracks/Fix/SCENE/house.SCB");
+  if (c.binaryOnDisk)
+    WriteBinary(dir_, NamedBox("FromBinary", {0, 0, 0}, {1, 1, 1}), "Data/Tracks/Fix/SCENE/house.SCB");
   if (c.textOnDisk) track_.Write("SCENE/house.SCO", NamedBox("FromText", {0, 0, 0}, {1, 1, 1}));
   if (c.binaryInArchive) {
     WriteBinary(dir_, NamedBox("FromArchive", {0, 0, 0}, {1, 1, 1}), "packed.scb");

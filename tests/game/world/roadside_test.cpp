@@ -179,7 +179,8 @@ TEST_F(LampDraw, ThePostWithin3000AndTheGlowWithin2000) {
     // The glow is a square of 250 units 40 above the centre: beside the post it shows.
     const platform::GpuFrame frame = Presented();
     const int besidePost = 320 + static_cast<int>(60.0f * 240.0f / c.distance);
-    const uint32_t pixel = quellor::test::FramePixel(frame, besidePost, 240 - static_cast<int>(40.0f * 240.0f / c.distance));
+    const int glowRow = 240 - static_cast<int>(40.0f * 240.0f / c.distance);
+    const uint32_t pixel = quellor::test::FramePixel(frame, besidePost, glowRow);
     if (c.glow) {
       EXPECT_GT(pixel & 0xFF, 0x30u) << c.distance << std::hex << " " << pixel;
     } else {

@@ -90,7 +90,9 @@ private:
 inline std::string HouseMesh() { return MeshText("House").Box({1000, 0, 1000}, {1400, 300, 1400}, "wall").Build(); }
 inline std::string RoadMesh() { return MeshText("Road_00").Strip(2000, 3000, 3000, 3100, 2, "road").Build(); }
 inline std::string FenceMesh() { return MeshText("Fence_00").Box({4000, 0, 2000}, {4500, 50, 2010}, "wall").Build(); }
-inline std::string LampMesh() { return MeshText("LampStand_000").Box({3000, 0, 3200}, {3010, 300, 3210}, "lamp").Build(); }
+inline std::string LampMesh() {
+  return MeshText("LampStand_000").Box({3000, 0, 3200}, {3010, 300, 3210}, "lamp").Build();
+}
 
 // A track folder "Data/Tracks/<name>" below the test's folder.
 class FixtureTrack {
