@@ -2,6 +2,7 @@
 
 #include "game/objects/object_manager.h"
 #include "game/objects/ray_cast.h"
+#include "game/world/terrain.h"
 
 float GroundHeightOver(ObjectManager& world, float terrainHeight, const Vector3& point) {
   const Vector3 origin{point.x, kGroundRayTop, point.z};
@@ -14,9 +15,9 @@ float GroundHeightOver(ObjectManager& world, float terrainHeight, const Vector3&
   return terrainHeight;
 }
 
-float TrackTerrainHeight(const Vector3&) {
-  // The track loader's terrain connects here; until a track brings one, there is none.
-  return kNoTerrainHeight;
+float TrackTerrainHeight(const Vector3& point) {
+  if (g_terrain == nullptr) return kNoTerrainHeight;
+  return g_terrain->HeightAt({point.x, kGroundRayTop, point.z});
 }
 
 float GroundHeight(const Vector3& point) {

@@ -31,6 +31,7 @@
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
+#include "game/world/lamp.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
 #include "game/world/terrain.h"
@@ -163,10 +164,23 @@ void DrawScreenFrame() {
   g_renderer->EndFrame();
 }
 
+// What the race's frames cost the device on average, for benchmark runs.
+void LogFrameCost(const platform::GpuCounters& atStart, int frames) {
+  if (frames <= 0) return;
+  const platform::GpuCounters& now = g_renderer->device->Counters();
+  const double perFrame = 1.0 / frames;
+  t4kLogPrint("Race frames: %.1f draw calls, %.0f triangles, %.1f texture binds, %.1f buffer uploads each\n",
+              static_cast<double>(now.drawCalls - atStart.drawCalls) * perFrame,
+              static_cast<double>(now.primitives - atStart.primitives) * perFrame,
+              static_cast<double>(now.textureBinds - atStart.textureBinds) * perFrame,
+              static_cast<double>(now.bufferUploads - atStart.bufferUploads) * perFrame);
+}
+
 // The race loop; false when the program was asked to quit.
 bool RunRaceLoop() {
   const FrameLoopScope scope("race");
   t4kKeyboard& keyboard = GameKeyboard();
+  const platform::GpuCounters countersAtStart = g_renderer->device->Counters();
   int framesDriven = 0;
   while (RaceRunning == 1) {
     if (PumpMessages() == 1) continue;
@@ -192,7 +206,9 @@ bool RunRaceLoop() {
       RaceWon = 1;
     }
   }
-  t4kLogPrint("Race over after %d frames\n", framesDriven);
+  t4kLogPrint("Race over after %d frames; the player's truck drove %.0f units\n", framesDriven,
+              ActiveTruck != nullptr ? ActiveTruck->odometer : 0.0f);
+  LogFrameCost(countersAtStart, framesDriven);
   return true;
 }
 
@@ -201,6 +217,9 @@ void TearDownRace() {
   racePilot.reset();
   ScreenTarget.Release();
   UnloadTrack();
+  // The next race takes the checkpoints' glow from the cache again.
+  if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
+  gCheckpointGlowTexture = nullptr;
   Trucks = {nullptr, nullptr};
   ActiveTruck = nullptr;
 }
@@ -280,6 +299,10 @@ RaceEnd RunRace() {
     return RaceEnd::Abandoned;
   }
   SetUpRace();
+  // The first frame moves nothing: the frame clock starts on an empty frame, not on
+  // whatever it last measured (a whole second before any frame has run).
+  FrameBegin();
+  FrameEnd();
   RaceStartTime = platform::TickCount();
   RaceWon = 0;
   RaceRunning = 1;

@@ -1,0 +1,116 @@
+// Whole races in this process on the generated reduced data set: the engine brought up
+// as the program does (window, render device, archive), the autopilot driving the
+// player's truck on the real track world, and the finishing time in the high scores.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/shell.h"
+#include "engine/app/startup.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/message_queue.h"
+#include "game/config.h"
+#include "game/objects/game_classes.h"
+#include "game/objects/object_manager.h"
+#include "game/race/race.h"
+#include "game/race/race_progress.h"
+#include "game/race/truck.h"
+#include "game/race_selection.h"
+#include "game/world/sun.h"
+#include "tests/game/race/generated_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quellor::test::TempWorkDir;
+using race_test::GeneratedData;
+
+// The game's own settings steps, as the program's entry point hands them to start-up.
+StartUpSettings GameSettings() {
+  StartUpSettings settings;
+  settings.load = [] { TheGameConfig.Load(); };
+  settings.readDisplayMode = [] {
+    const DisplaySettings display = DisplaySettings::Read();
+    return DisplayModeRequest{display.width, display.height, display.depth, display.flags};
+  };
+  settings.apply = [] { return TheGameConfig.Apply(); };
+  return settings;
+}
+
+class RaceRun : public testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::current_path(GeneratedData::Folder("small"));
+    std::filesystem::remove("t4klog.txt");
+    platform::SetFixedStep(33);
+    RegisterGameClasses();
+    ASSERT_EQ(CreateMainWindow(), 1);
+    std::string error;
+    ASSERT_TRUE(StartUp(GameSettings(), error)) << error;
+  }
+  void TearDown() override {
+    SetAutopilot(false);
+    gSun.Release();  // its images belong to this render device
+    ShutDown();
+    platform::DiscardMessages();
+    DestroyMainWindow();
+    platform::SetFixedStep(0);
+  }
+  std::string Log() const {
+    std::FILE* file = std::fopen("t4klog.txt", "rb");
+    std::string text;
+    if (file == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+  }
+  TempWorkDir work_;  // the settings record lands in its config folder
+};
+
+// The number logged in "Race over after N frames".
+int FramesDriven(const std::string& log) {
+  const size_t at = log.rfind("Race over after ");
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + std::strlen("Race over after "));
+}
+
+class RaceOnEveryTrack : public RaceRun, public testing::WithParamInterface<race_test::GeneratedTrack> {};
+
+TEST_P(RaceOnEveryTrack, TheAutopilotFinishesWithoutPenaltyAndTheTimeIsEntered) {
+  const race_test::GeneratedTrack track = GetParam();
+  SelectRaceFromCommandLine(track.slot, "Bison");
+  SetAutopilot(true);
+  EXPECT_EQ(RunRace(), RaceEnd::Finished) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find(std::string("Staring RACE!\nTrack:  ") + track.folder + "\nCar:   Bison\n\n"), std::string::npos);
+  EXPECT_NE(log.find("CHECKPOINT CREATED __CHK_8  8\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("with 0 ms of penalties"), std::string::npos) << log;
+  // Every frame of the race is one 33 ms step of the clock, and nothing after the finish counts.
+  const int frames = FramesDriven(log);
+  ASSERT_GT(frames, 300) << log;
+  ASSERT_EQ(TheGameConfig.highScoreCount, 1);
+  EXPECT_STREQ(TheGameConfig.highScores[0].name, "Driver1");
+  EXPECT_EQ(TheGameConfig.highScores[0].timeMs, frames * 33);
+  // The record on disk holds it too.
+  const std::string stored = work_.ReadFile("config/Tarnwell/Quellor/Config1");
+  ASSERT_EQ(stored.size(), sizeof(GameConfig));
+  GameConfig read;
+  std::memcpy(&read, stored.data(), sizeof read);
+  EXPECT_EQ(read.highScoreCount, 1);
+  EXPECT_EQ(read.highScores[0].timeMs, frames * 33);
+  // The race is torn down.
+  EXPECT_FALSE(gWorldManager.Initialised());
+  EXPECT_EQ(ActiveTruck, nullptr);
+  EXPECT_EQ(Trucks[1], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, RaceOnEveryTrack, testing::ValuesIn(race_test::kGeneratedTracks),
+                         [](const testing::TestParamInfo<race_test::GeneratedTrack>& info) {
+                           return std::string("track_") + info.param.folder;
+                         });
+
+}  // namespace
