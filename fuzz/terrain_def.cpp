@@ -6,29 +6,23 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/render/image_loader.h"
+#include "fuzz/fuzz_support.h"
 #include "game/world/terrain.h"
 
 namespace {
 
-// Writes bytes to a file of the working folder.
-void WriteFile(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+using quellor::fuzz::WriteInputFile;
+
+// Writes a text file of the working folder.
+void WriteText(const char* path, const std::string& text) {
+  WriteInputFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void WriteText(const char* path, const char* text) {
-  WriteFile(path, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
-}
-
-// A 24-bit bitmap of side × side pixels, every byte of pixel i set to i × 37.
+// A 24-bit bitmap of side × side pixels whose n-th pixel byte is n × 37.
 std::vector<uint8_t> Bitmap(int side) {
   const int rowBytes = (side * 3 + 3) / 4 * 4;
   std::vector<uint8_t> bytes(54 + static_cast<size_t>(rowBytes * side), 0);
@@ -58,27 +52,24 @@ int BitmapSide(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-terrain";
-  std::filesystem::create_directories(folder / "TERRAIN");
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("terrain");
+  static const quellor::fuzz::QuietLog log;
   for (const int side : {4, 8, 16}) {
     const std::vector<uint8_t> bitmap = Bitmap(side);
-    const std::string name = "TERRAIN/h" + std::to_string(side) + ".bmp";
-    WriteFile(name.c_str(), bitmap.data(), bitmap.size());
+    WriteInputFile("TERRAIN/h" + std::to_string(side) + ".bmp", bitmap.data(), bitmap.size());
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::remove("t4klog.txt");
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-    WriteFile("TERRAIN/input.bmp", data, size);
+    WriteInputFile("TERRAIN/input.bmp", data, size);
     // The colour bitmap matches the input's size when it is one of the prepared ones.
     const int side = BitmapSide(data, size);
     const std::string colour = side == 4 || side == 8 || side == 16 ? "h" + std::to_string(side) + ".bmp" : "h8.bmp";
-    WriteText("TERRAIN/terrain.def", ("input.bmp 100 3\n" + colour + "\nh4.bmp 2\n").c_str());
+    WriteText("TERRAIN/terrain.def", "input.bmp 100 3\n" + colour + "\nh4.bmp 2\n");
   } else {
-    WriteFile("TERRAIN/terrain.def", data, size);
+    WriteInputFile("TERRAIN/terrain.def", data, size);
   }
 
   Terrain terrain;
