@@ -1,56 +1,42 @@
 // libFuzzer target: the opponent path reader on arbitrary bytes as a track's AI.pth, then
-// the replay at a spread of times and the autopilot's planning and one drive over what
-// was read.
+// the replay at a spread of times and track slots, and the autopilot's planning and two
+// drives over what was read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/platform/clock.h"
+#include "fuzz/fuzz_support.h"
 #include "game/race/autopilot.h"
 #include "game/race/opponent_path.h"
 #include "game/race/race.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
 
-namespace {
-
-constexpr const char* kInputPath = "Data/Tracks/fz/AI.pth";
-
-// Writes the input where the loader reads it.
-void WriteInput(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(kInputPath, "wb");
-  if (file == nullptr) return;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellor-fuzz-opponent-path";
-  std::filesystem::create_directories(folder / "Data" / "Tracks" / "fz");
-  std::filesystem::current_path(folder);
+  static const quellor::fuzz::WorkFolder folder("opponent-path");
+  static const quellor::fuzz::QuietLog log;
   std::strcpy(TrackName, "fz");
   platform::SetFixedStep(997);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput(data, size);
-  std::remove("t4klog.txt");
+  if (!quellor::fuzz::WriteInputFile("Data/Tracks/fz/AI.pth", data, size)) return 0;
   const int count = LoadOpponentPath();
-  if (count < 0 || count > kMaxPathRecords) __builtin_trap();
+  if (count < 0 || count > kMaxPathRecords || count != OpponentPath.count) __builtin_trap();
   obj_BasicCarObject truck;
   for (int slot = -1; slot <= 5; ++slot) {
     CurrentTrackIndex = slot;
     RaceStartTime = platform::TickCount() - static_cast<uint32_t>(slot) * 40000u;
+    platform::OnFramePresented();
     ReplayStep(truck);
   }
   Autopilot pilot({OpponentPath.records.data(), static_cast<size_t>(count)});
-  pilot.Drive(truck);
-  truck.DriveStep(0.033f);
-  pilot.Drive(truck);
+  for (int frame = 0; frame < 2; ++frame) {
+    pilot.Drive(truck);
+    if (pilot.Progress() >= count && count > 0) __builtin_trap();
+    truck.DriveStep(0.033f);
+  }
   return 0;
 }

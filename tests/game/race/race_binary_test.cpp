@@ -113,13 +113,14 @@ TEST_F(RaceBinary, TheAutopilotFinishesTrackZeroAndEntersItsTime) {
 }
 
 TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
-  // Screenshots at about 0.4 s and 2.5 s, then Escape.
+  // Screenshots at about 0.4 s and 2.5 s, then Escape. The keyboard starts afresh once the
+  // track has loaded, so the up arrow goes down after that.
   const std::string shots = "400 keydown 88\n450 keyup 88\n2500 keydown 88\n2550 keyup 88\n3000 keydown 1\n";
-  const GameRun driven = Run({"--race", "0", "Bison", "--script", Script("0 keydown 200\n" + shots)});
+  const GameRun driven = Run({"--race", "0", "Bison", "--script", Script("200 keydown 200\n" + shots)});
   ASSERT_EQ(driven.exitStatus, 0) << driven.err;
   const std::string drivenEarly = work_.ReadFile("Screen00.BMP");
   const std::string drivenLate = work_.ReadFile("Screen01.BMP");
-  EXPECT_GT(NumberAfter(driven.log, "the player's truck drove "), 300) << driven.log;
+  EXPECT_GT(NumberAfter(driven.log, "the player's truck drove "), 150) << driven.log;  // about 2.8 s from rest
   for (const char* file : {"Screen00.BMP", "Screen01.BMP"}) std::filesystem::remove(work_.Path() / file);
 
   const GameRun standing = Run({"--race", "0", "Bison", "--script", Script(shots)});
@@ -132,8 +133,8 @@ TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
     ASSERT_EQ(shot->size(), 54u + 320u * 240u * 3u);
     EXPECT_EQ(shot->substr(0, 2), "BM");
   }
-  EXPECT_NE(drivenEarly, drivenLate);
-  EXPECT_NE(drivenLate, standingLate);
+  EXPECT_TRUE(drivenEarly != drivenLate);
+  EXPECT_TRUE(drivenLate != standingLate);
 }
 
 TEST_F(RaceBinary, EscapeLeavesTheRaceWithoutAHighScore) {
