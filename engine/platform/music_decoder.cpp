@@ -34,26 +34,6 @@ std::size_t ReadMemory(void* into, std::size_t elementSize, std::size_t count, v
   return elements;
 }
 
-// Moves the read position as fseek would; -1 for a place outside the bytes.
-int SeekMemory(void* data, ogg_int64_t offset, int origin) {
-  auto* source = static_cast<MemorySource*>(data);
-  const auto size = static_cast<ogg_int64_t>(source->bytes.size());
-  ogg_int64_t base = 0;
-  if (origin == SEEK_CUR) base = static_cast<ogg_int64_t>(source->position);
-  else if (origin == SEEK_END) base = size;
-  else if (origin != SEEK_SET) return -1;
-  if (offset > size || offset < -size) return -1;
-  const ogg_int64_t target = base + offset;
-  if (target < 0 || target > size) return -1;
-  source->position = static_cast<std::size_t>(target);
-  return 0;
-}
-
-// The read position.
-long TellMemory(void* data) {
-  return static_cast<long>(static_cast<MemorySource*>(data)->position);
-}
-
 }  // namespace
 
 MusicDecoder::MusicDecoder() : file_(std::make_unique<File>()) {}
@@ -66,7 +46,9 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(std::vector<std::uint8_t> oggBy
   std::unique_ptr<MusicDecoder> decoder(new MusicDecoder);
   File& file = *decoder->file_;
   file.memory.bytes = std::move(oggBytes);
-  const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+  // Read as a stream, front to back: a track only ever plays forward, and the library's
+  // scan of a seekable file's links leaks on some damaged files.
+  const ov_callbacks callbacks = {ReadMemory, nullptr, nullptr, nullptr};
   if (ov_open_callbacks(&file.memory, &file.vorbis, nullptr, 0, callbacks) != 0) return nullptr;
   file.open = true;
   const vorbis_info* info = ov_info(&file.vorbis, -1);
