@@ -56,9 +56,13 @@ std::unique_ptr<AudioEffect> AudioEffect::Create(std::shared_ptr<AudioDevice> de
   alGenBuffers(1, &buffer);
   if (alGetError() != AL_NO_ERROR) return nullptr;
   alBufferData(buffer, BufferFormat(format), samples.data(), static_cast<ALsizei>(wholeBytes), format.sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &buffer);
+    return nullptr;
+  }
   ALuint source = 0;
-  if (alGetError() == AL_NO_ERROR) alGenSources(1, &source);
-  if (alGetError() != AL_NO_ERROR || source == 0) {
+  alGenSources(1, &source);
+  if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &buffer);
     return nullptr;
   }
