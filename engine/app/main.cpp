@@ -20,6 +20,7 @@
 #include "engine/platform/message_queue.h"
 #include "game/config.h"
 #include "game/objects/game_classes.h"
+#include "game/race/race.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ int RunEngine(const RunOptions& options) {
     platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
   }
-  // The game runs here: the front end (RunGameFlow), or with --race the race straight
-  // away and then the end of the run. Until they exist the run ends after start-up's
-  // first frame.
-  if (options.race || options.autopilot)
-    std::fprintf(stderr, "quellor: there is no race to run yet: --race and --autopilot have no effect\n");
+  // The game runs here. Until the front end exists every run is one race: the one
+  // --race asks for, otherwise a random one; the program ends when it is over.
+  SetAutopilot(options.autopilot);
+  SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
+  RunRace();
   return kExitNormal;
 }
 

@@ -11,10 +11,11 @@
 namespace platform {
 namespace {
 
-// The live sources, fed by the event pump.
+// The live sources, fed by the event pump. The list is never destroyed: sources held by
+// statics made before it (the game's mouse) still leave it at program exit.
 std::vector<MouseSource*>& LiveSources() {
-  static std::vector<MouseSource*> sources;
-  return sources;
+  static auto* const sources = new std::vector<MouseSource*>;
+  return *sources;
 }
 
 }  // namespace

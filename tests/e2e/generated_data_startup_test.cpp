@@ -29,7 +29,9 @@ TEST(GeneratedDataStartUpTest, StartsOnTheSmallSetAndMountsItsArchive) {
   const std::string ini = work.ReadFile("set/scene3d.ini");
   ASSERT_FALSE(ini.empty());
 
-  const ProcessResult run = RunProcess(QUELLOR_GAME_BINARY, {"--dir", "set", "--fixed-step", "33"}, work.Path());
+  work.WriteFile("quit.txt", "0 quit\n");  // the race that follows start-up ends at once
+  const ProcessResult run =
+      RunProcess(QUELLOR_GAME_BINARY, {"--dir", "set", "--fixed-step", "33", "--script", "quit.txt"}, work.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   const std::string log = work.ReadFile("set/t4klog.txt");
   EXPECT_NE(log.find("Setting mode:  "), std::string::npos) << log;

@@ -30,6 +30,13 @@ protected:
   ProcessResult Run(const std::vector<std::string>& arguments = {}) const {
     return RunProcess(kGame, arguments, work_.Path());
   }
+  // Runs the game and has it quit at its first look at the input, which is the race's
+  // first frame: every run without the front end goes straight to a race.
+  ProcessResult RunAndQuit(std::vector<std::string> arguments = {}) const {
+    work_.WriteFile("quit.txt", "0 quit\n");
+    arguments.insert(arguments.end(), {"--script", "quit.txt"});
+    return Run(arguments);
+  }
   std::string Log() const { return work_.ReadFile("t4klog.txt"); }
 
   TempWorkDir work_;
@@ -49,7 +56,7 @@ TEST_F(GameStartUpTest, FirstRunLogsTheStartUpMountsTheArchiveAndCreatesTheSetti
                                   .Build());
   ASSERT_TRUE(work_.ReadFile(kConfigPath).empty());
 
-  const ProcessResult result = Run();
+  const ProcessResult result = RunAndQuit();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.signal, 0);
 
@@ -85,7 +92,7 @@ TEST_F(GameStartUpTest, FirstRunLogsTheStartUpMountsTheArchiveAndCreatesTheSetti
 
 TEST_F(GameStartUpTest, AStoredRecordIsReadAndLeftAsItWas) {
   work_.WriteFile("scene3d.ini", kSmallWindow);
-  ASSERT_EQ(Run().exitStatus, 0);
+  ASSERT_EQ(RunAndQuit().exitStatus, 0);
   std::string record = work_.ReadFile(kConfigPath);
   ASSERT_EQ(record.size(), 336u);
   // One high score: "Driver1" in 61.5 seconds.
@@ -95,7 +102,7 @@ TEST_F(GameStartUpTest, AStoredRecordIsReadAndLeftAsItWas) {
   std::memcpy(record.data() + 332, &count, sizeof count);
   work_.WriteFile(kConfigPath, record);
 
-  const ProcessResult second = Run();
+  const ProcessResult second = RunAndQuit();
   EXPECT_EQ(second.exitStatus, 0) << second.err;
   EXPECT_EQ(work_.ReadFile(kConfigPath), record);
 }
@@ -110,7 +117,7 @@ class GameDisplayTest : public GameStartUpTest, public testing::WithParamInterfa
 
 TEST_P(GameDisplayTest, LogsTheModeAskedForAndStarts) {
   if (GetParam().ini != nullptr) work_.WriteFile("scene3d.ini", GetParam().ini);
-  const ProcessResult result = Run();
+  const ProcessResult result = RunAndQuit();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_NE(Find(Log(), GetParam().modeLine), std::string::npos) << Log();
   EXPECT_NE(Find(Log(), "3D V=68  2D V =56\n"), std::string::npos);
@@ -136,7 +143,7 @@ TEST_F(GameStartUpTest, AModeTheDisplayLacksEndsTheRunWithAMessage) {
 TEST_F(GameStartUpTest, DirChangesToTheDataFolderFirst) {
   work_.WriteFile("run/scene3d.ini", kSmallWindow);
   work_.WriteFile("run/Vexa.res", ZipWriter().AddStored("Data\\only.txt", "x").Build());
-  const ProcessResult result = Run({"--dir", "run"});
+  const ProcessResult result = RunAndQuit({"--dir", "run"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(Log().empty());
   const std::string log = work_.ReadFile("run/t4klog.txt");
@@ -156,13 +163,13 @@ TEST_F(GameStartUpTest, FrameLimitCountsStartUpsFrame) {
   const ProcessResult reached = Run({"--max-frames", "1", "--fixed-step", "33"});
   EXPECT_EQ(reached.exitStatus, 3) << reached.err;
   EXPECT_NE(reached.err.find("stopped after 1 presented frames"), std::string::npos) << reached.err;
-  const ProcessResult notReached = Run({"--max-frames", "2"});
+  const ProcessResult notReached = RunAndQuit({"--max-frames", "1000"});
   EXPECT_EQ(notReached.exitStatus, 0) << notReached.err;
 }
 
 TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
   work_.WriteFile("scene3d.ini", kSmallWindow);
-  const ProcessResult result = Run({"--bench"});
+  const ProcessResult result = RunAndQuit({"--bench"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   double mean = -1, p50 = -1, p95 = -1, p99 = -1, max = -1;
   int consumed = 0;
@@ -174,7 +181,7 @@ TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
   // One frame: every figure is its time.
   EXPECT_GT(mean, 0.0);
   for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
-  EXPECT_TRUE(Run().out.empty());
+  EXPECT_TRUE(RunAndQuit().out.empty());
 }
 
 TEST_F(GameStartUpTest, ScriptIsReadFromTheLaunchFolderBeforeDir) {
