@@ -33,12 +33,9 @@ constexpr float kLeastSteeringGain = 0.05f;
 // Horizontal distance between two points.
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
-// An angle brought into -π..π.
-float WrapAngle(float angle) {
-  while (angle > kPi) angle -= 2.0f * kPi;
-  while (angle < -kPi) angle += 2.0f * kPi;
-  return angle;
-}
+// An angle brought into -π..π in one step, however large (a path or heading from a
+// damaged file may hold anything); not-a-number stays so.
+float WrapAngle(float angle) { return std::remainder(angle, 2.0f * kPi); }
 
 // How much heading change per second one unit of steering rate gives at a speed.
 float SteeringGain(float speed) {

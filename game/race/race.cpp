@@ -257,7 +257,7 @@ void PlayerControls() {
 }
 
 void UpdateChaseCamera() {
-  if (ActiveTruck == nullptr || g_renderer == nullptr) return;
+  if (ActiveTruck == nullptr) return;
   const obj_BasicCarObject& truck = *ActiveTruck;
   const float height = truck.bounds.size.y;
   const float length = truck.bounds.size.z;
@@ -267,7 +267,7 @@ void UpdateChaseCamera() {
   RaceCameraView.position = eye;
   RaceCameraView.direction = Difference(target, eye);
   RaceCameraView.fov = kChaseCameraFov;
-  g_renderer->SetCamera(RaceCameraView);
+  if (g_renderer != nullptr) g_renderer->SetCamera(RaceCameraView);
 }
 
 void DrawWorld() {

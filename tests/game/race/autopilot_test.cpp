@@ -222,6 +222,22 @@ TEST_F(AutopilotRules, AnEmptyPathLeavesTheControlsAlone) {
   EXPECT_EQ(truck.steer, kSteerLeft);
 }
 
+TEST_F(AutopilotRules, OutlandishNumbersFromADamagedPathStillGiveControls) {
+  std::vector<PathRecord> path = StraightThenBend(1000.0f, 500.0f);
+  path[10].position = {3.0e38f, 0.0f, -3.0e38f};
+  path[11].position = {std::nanf(""), 0.0f, 1.0f};
+  Autopilot pilot(path);
+  truck.heading = 3.0e38f;
+  truck.speed = 200.0f;
+  pilot.Drive(truck);
+  EXPECT_GE(truck.steer, kSteerLeft);
+  EXPECT_LE(truck.steer, kSteerRight);
+  EXPECT_GE(truck.throttle, kThrottleHardBrake);
+  EXPECT_LE(truck.throttle, kThrottleAccelerate);
+  EXPECT_GE(pilot.Progress(), 0);
+  EXPECT_LT(pilot.Progress(), static_cast<int>(path.size()));
+}
+
 TEST_F(AutopilotRules, TheSamePathAndStepsGiveTheSameDrive) {
   const std::vector<PathRecord> path = StraightThenBend(2000.0f, 700.0f);
   std::array<Vector3, 2> ends;
