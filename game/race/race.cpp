@@ -118,7 +118,8 @@ void SetUpRace() {
   if (!ScreenTarget.Create(static_cast<float>(side), static_cast<float>(side), static_cast<int>(g_renderer->screenWidth),
                            static_cast<int>(g_renderer->screenHeight), 1))
     t4kLogPrint("RunRace: can't create the %d x %d screen target\n", side, side);
-  TheRaceProgress.checkpointCount = 0;
+  // A fresh lap: flags left by an earlier race must not finish a track without checkpoints.
+  TheRaceProgress = RaceProgress{};
   LoadTrack(TrackName);
   RaceCameraView.nearPlane = g_renderer->nearPlane;
   RaceCameraView.farPlane = g_renderer->farPlane;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/app/frame_monitor.h"
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
 #include "engine/platform/clock.h"
@@ -20,7 +21,9 @@
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
+#include "engine/render/render_target.h"
 #include "game/world/sun.h"
+#include "game/world/track_loader.h"
 #include "tests/game/race/generated_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,6 +109,25 @@ TEST_P(RaceOnEveryTrack, TheAutopilotFinishesWithoutPenaltyAndTheTimeIsEntered) 
   EXPECT_FALSE(gWorldManager.Initialised());
   EXPECT_EQ(ActiveTruck, nullptr);
   EXPECT_EQ(Trucks[1], nullptr);
+}
+
+TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
+  std::strcpy(TrackName, "Nowhere");  // no such folder: no scene, no checkpoints
+  std::strcpy(PlayerTruckName, "Bison");
+  std::strcpy(TruckList[0], "Bison");
+  CurrentTrackIndex = 0;
+  TheRaceProgress.raceStarted = 1;  // as an earlier race's finish leaves it
+  TheRaceProgress.lapInProgress = 0;
+  TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 40);
+  EXPECT_THROW(RunRace(), FrameLimitReached);  // still racing 40 frames later
+  TheFrameMonitor().SetFrameLimit(0);
+  EXPECT_EQ(TheGameConfig.highScoreCount, 0);
+  EXPECT_EQ(TheRaceProgress.checkpointCount, 0);
+  // The run would end here; this process goes on, so the race is cleared away.
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceOnEveryTrack, testing::ValuesIn(race_test::kGeneratedTracks),
