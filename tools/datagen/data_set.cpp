@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/datagen/mesh.h"
 #include "tools/datagen/zip_writer.h"
 
 namespace datagen {
@@ -29,6 +30,18 @@ void DataSet::Add(const std::string& path, std::vector<uint8_t> bytes) {
 
 void DataSet::AddText(const std::string& path, const std::string& text) {
   Add(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void DataSet::AddMesh(const std::string& path, const Mesh& mesh) {
+  const Mesh welded = mesh.Welded();
+  AddText(path, welded.ToSco());
+  meshes_.push_back({path, welded.Name(), static_cast<int>(welded.Positions().size()), static_cast<int>(welded.Faces().size())});
+}
+
+void DataSet::Merge(DataSet&& other) {
+  for (DataFile& file : other.files_) Add(file.path, std::move(file.bytes));
+  meshes_.insert(meshes_.end(), other.meshes_.begin(), other.meshes_.end());
+  other = DataSet();
 }
 
 const DataFile* DataSet::Find(const std::string& path) const {

@@ -10,9 +10,19 @@
 
 namespace datagen {
 
+class Mesh;
+
 struct DataFile {
   std::string path;
   std::vector<uint8_t> bytes;
+};
+
+// What a text mesh file holds, as written: its mesh name and sizes.
+struct MeshRecord {
+  std::string path;
+  std::string name;
+  int vertices = 0;
+  int faces = 0;
 };
 
 class DataSet {
@@ -21,9 +31,16 @@ public:
   void Add(const std::string& path, std::vector<uint8_t> bytes);
   // Adds a text file.
   void AddText(const std::string& path, const std::string& text);
+  // Adds a mesh as a text mesh file, coinciding positions merged, and records its name
+  // and sizes.
+  void AddMesh(const std::string& path, const Mesh& mesh);
+  // Appends every file and mesh record of another set, in its order.
+  void Merge(DataSet&& other);
   // The file under a path (letter case ignored), or null.
   const DataFile* Find(const std::string& path) const;
   const std::vector<DataFile>& Files() const { return files_; }
+  // Every mesh file added with AddMesh, in the order added.
+  const std::vector<MeshRecord>& Meshes() const { return meshes_; }
 
   // Every file packed into one archive, in the order added.
   std::vector<uint8_t> PackArchive() const;
@@ -33,6 +50,7 @@ public:
 private:
   std::vector<DataFile> files_;
   std::vector<std::string> lowerPaths_;
+  std::vector<MeshRecord> meshes_;
 };
 
 // The path in lower case with every backslash turned into a slash and runs of

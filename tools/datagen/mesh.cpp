@@ -1,9 +1,12 @@
 #include "tools/datagen/mesh.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace datagen {
 
@@ -11,10 +14,23 @@ namespace {
 
 Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-std::string Format(const char* format, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
+// Appends a number with a fixed count of decimals.
+void AppendFixed(std::string& out, double value, int decimals) {
+  char buffer[48];
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.00"
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  out.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& out, int value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+// A position rounded to a thousandth of a unit, for finding coinciding positions.
+std::tuple<long, long, long> Key(const Vector3& p) {
+  return {std::lround(p.x * 1000.0), std::lround(p.y * 1000.0), std::lround(p.z * 1000.0)};
 }
 
 }  // namespace
@@ -60,6 +76,22 @@ void Mesh::RaiseBy(float dy) {
   for (Vector3& p : positions_) p.y += dy;
 }
 
+Mesh Mesh::Welded() const {
+  Mesh out(name_);
+  std::map<std::tuple<long, long, long>, int> index;
+  std::vector<int> remap(positions_.size());
+  for (size_t i = 0; i < positions_.size(); ++i) {
+    const auto [found, added] = index.try_emplace(Key(positions_[i]), static_cast<int>(out.positions_.size()));
+    if (added) out.positions_.push_back(positions_[i]);
+    remap[i] = found->second;
+  }
+  for (MeshFace face : faces_) {
+    for (int& corner : face.corner) corner = remap[static_cast<size_t>(corner)];
+    out.faces_.push_back(std::move(face));
+  }
+  return out;
+}
+
 Box3 Mesh::Bounds() const {
   Box3 box;
   if (positions_.empty()) return box;
@@ -74,17 +106,45 @@ Box3 Mesh::Bounds() const {
 std::string Mesh::ToSco() const {
   if (name_.empty() || name_.size() > 63 || name_.find_first_of(" \t") != std::string::npos)
     throw std::runtime_error("bad mesh name: " + name_);
+  if (faces_.size() > kMaxMeshFaces || positions_.size() > kMaxMeshVertices)
+    throw std::runtime_error("mesh too large for the game: " + name_);
   const Box3 box = Bounds();
-  std::string out = "[ObjectBegin]\n";
-  out += "Name= " + name_ + "\n";
-  out += Format("CentralPoint= %.3f %.3f %.3f\n", (box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
-                (box.min.z + box.max.z) * 0.5);
-  out += Format("Verts= %d\n", static_cast<int>(positions_.size()));
-  for (const Vector3& p : positions_) out += Format("%.3f %.3f %.3f\n", p.x, p.y, p.z);
-  out += Format("Faces= %d\n", static_cast<int>(faces_.size()));
-  for (const MeshFace& f : faces_)
-    out += Format("3 %d %d %d %s %.4f %.4f %.4f %.4f %.4f %.4f\n", f.corner[0], f.corner[1], f.corner[2],
-                  f.material.c_str(), f.u[0], f.v[0], f.u[1], f.v[1], f.u[2], f.v[2]);
+  std::string out = "[ObjectBegin]\nName= " + name_ + "\nCentralPoint= ";
+  AppendFixed(out, (box.min.x + box.max.x) * 0.5, 3);
+  out += ' ';
+  AppendFixed(out, (box.min.y + box.max.y) * 0.5, 3);
+  out += ' ';
+  AppendFixed(out, (box.min.z + box.max.z) * 0.5, 3);
+  out += "\nVerts= ";
+  AppendInt(out, static_cast<int>(positions_.size()));
+  out += '\n';
+  for (const Vector3& p : positions_) {
+    AppendFixed(out, p.x, 3);
+    out += ' ';
+    AppendFixed(out, p.y, 3);
+    out += ' ';
+    AppendFixed(out, p.z, 3);
+    out += '\n';
+  }
+  out += "Faces= ";
+  AppendInt(out, static_cast<int>(faces_.size()));
+  out += '\n';
+  for (const MeshFace& f : faces_) {
+    out += "3";
+    for (const int corner : f.corner) {
+      out += ' ';
+      AppendInt(out, corner);
+    }
+    out += ' ';
+    out += f.material;
+    for (int k = 0; k < 3; ++k) {
+      out += ' ';
+      AppendFixed(out, f.u[k], 4);
+      out += ' ';
+      AppendFixed(out, f.v[k], 4);
+    }
+    out += '\n';
+  }
   out += "[ObjectEnd]\n";
   return out;
 }
@@ -170,7 +230,15 @@ void AddCylinder(Mesh& mesh, const std::string& material, const Frame& frame, fl
     const float mid = (a0 + a1) * 0.5f;
     const Vector3 outward = Difference(frame.Point({x + std::sin(mid), (y0 + y1) * 0.5f, z + std::cos(mid)}),
                                        frame.Point({x, (y0 + y1) * 0.5f, z}));
-    if (radius0 > 0 || radius1 > 0) AddQuad(mesh, material, p, uv, outward);
+    if (radius0 > 0 && radius1 > 0) {
+      AddQuad(mesh, material, p, uv, outward);
+    } else if (radius0 > 0 || radius1 > 0) {
+      // A cone: where a ring shrinks to a point its quad is one triangle.
+      const int k[3] = {0, 1, radius1 > 0 ? 2 : 3};
+      const Vector3 n = Cross(Difference(p[k[1]], p[k[0]]), Difference(p[k[2]], p[k[0]]));
+      const int b = Dot(n, outward) >= 0 ? k[1] : k[2], c = Dot(n, outward) >= 0 ? k[2] : k[1];
+      mesh.AddTriangle(material, p[0], p[b], p[c], uv[0][0], uv[0][1], uv[b][0], uv[b][1], uv[c][0], uv[c][1]);
+    }
     const float cu = (rect.u0 + rect.u1) * 0.5f, cv = (rect.v0 + rect.v1) * 0.5f;
     if (capTop && radius1 > 0) {
       const Vector3 c = frame.Point({x, y1, z});
@@ -223,6 +291,32 @@ void AddLyingCylinder(Mesh& mesh, const std::string& material, const std::string
       if (wantsPositive == isPositive) mesh.AddTriangle(capMaterial, c, e0, e1, cu, cv, ua, va, ub, vb);
       else mesh.AddTriangle(capMaterial, c, e1, e0, cu, cv, ub, vb, ua, va);
     }
+  }
+}
+
+void AddTube(Mesh& mesh, const std::string& material, const Vector3& a, const Vector3& b, float ra, float rb,
+             int sides, const UvRect& rect) {
+  Vector3 axis = Difference(b, a);
+  if (axis.Length() <= 0) return;
+  axis.Normalise();
+  // Two unit vectors across the axis.
+  const Vector3 helper = std::fabs(axis.y) < 0.9f ? Vector3{0, 1, 0} : Vector3{1, 0, 0};
+  Vector3 across = Cross(helper, axis);
+  across.Normalise();
+  const Vector3 other = Cross(axis, across);
+  const float pi = 3.14159265f;
+  auto ring = [&](const Vector3& centre, float radius, float angle) {
+    const float c = std::cos(angle) * radius, s = std::sin(angle) * radius;
+    return Vector3{centre.x + across.x * c + other.x * s, centre.y + across.y * c + other.y * s,
+                   centre.z + across.z * c + other.z * s};
+  };
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = 2 * pi * i / sides, a1 = 2 * pi * (i + 1) / sides;
+    const float u0 = rect.u0 + (rect.u1 - rect.u0) * i / sides, u1 = rect.u0 + (rect.u1 - rect.u0) * (i + 1) / sides;
+    const Vector3 p[4] = {ring(a, ra, a0), ring(b, rb, a0), ring(b, rb, a1), ring(a, ra, a1)};
+    const float uv[4][2] = {{u0, rect.v1}, {u0, rect.v0}, {u1, rect.v0}, {u1, rect.v1}};
+    const Vector3 mid = ring(a, 1.0f, (a0 + a1) * 0.5f);
+    AddQuad(mesh, material, p, uv, Difference(mid, a));
   }
 }
 

@@ -4,12 +4,18 @@
 // A triangle faces the side from which its corners run clockwise, so its normal is
 // (B - A) × (C - A); the geometry helpers below orient every face that way.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/core/vector3.h"
 
 namespace datagen {
+
+// The largest mesh the game draws: 16-bit device indices, three per triangle, and the
+// binary format's 16-bit vertex indices.
+constexpr size_t kMaxMeshFaces = 21845;
+constexpr size_t kMaxMeshVertices = 32767;
 
 struct MeshFace {
   int corner[3] = {0, 0, 0};
@@ -45,6 +51,9 @@ public:
   void Translate(const Vector3& offset);
   // Adds dy to every position's height.
   void RaiseBy(float dy);
+  // The same mesh with positions that coincide (within a thousandth of a unit) merged,
+  // so the game can smooth the normals of faces meeting at a shallow angle.
+  Mesh Welded() const;
 
   // The axis-aligned box around all positions.
   Box3 Bounds() const;
@@ -82,6 +91,11 @@ struct UvMapping {
   UvRect rect{};
 };
 
+// Texture repeating every `size` world units over each face.
+inline UvMapping TiledUv(float size) { return {size, {}}; }
+// The whole texture over each face.
+inline UvMapping WholeUv() { return {0, {0, 0, 1, 1}}; }
+
 // Adds a quad p0 p1 p2 p3 (in order round its edge) facing `outward`, with the
 // texture corners uv0..uv3 at p0..p3; doubleSided adds the back face too.
 void AddQuad(Mesh& mesh, const std::string& material, const Vector3 p[4], const float uv[4][2],
@@ -99,6 +113,10 @@ void AddCylinder(Mesh& mesh, const std::string& material, const Frame& frame, fl
 void AddLyingCylinder(Mesh& mesh, const std::string& material, const std::string& capMaterial,
                       const Frame& frame, const Vector3& centre, float radius, float length, int sides,
                       const UvRect& sideRect, const UvRect& capRect);
+// Adds a tube from point a to point b (radii ra and rb) with `sides` segments, open at
+// both ends, texture u round it and v along it over `rect`.
+void AddTube(Mesh& mesh, const std::string& material, const Vector3& a, const Vector3& b, float ra, float rb,
+             int sides, const UvRect& rect);
 // Adds a gabled roof over a w × d footprint at height y0 with the ridge at y0 + rise,
 // overhanging by `overhang`; the gable walls use `wallMaterial`.
 void AddGableRoof(Mesh& mesh, const std::string& roofMaterial, const std::string& wallMaterial,

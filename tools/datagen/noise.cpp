@@ -32,9 +32,10 @@ float Noise2::Tiled(float x, float y, int period) const {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   const float tx = Fade(x - fx), ty = Fade(y - fy);
-  auto wrap = [period](int v) { return ((v % period) + period) % period; };
-  const float a = Lattice(wrap(ix), wrap(iy)), b = Lattice(wrap(ix + 1), wrap(iy));
-  const float c = Lattice(wrap(ix), wrap(iy + 1)), d = Lattice(wrap(ix + 1), wrap(iy + 1));
+  const int x0 = ((ix % period) + period) % period, y0 = ((iy % period) + period) % period;
+  const int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
+  const float a = Lattice(x0, y0), b = Lattice(x1, y0);
+  const float c = Lattice(x0, y1), d = Lattice(x1, y1);
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 

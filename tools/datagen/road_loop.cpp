@@ -116,7 +116,10 @@ double RoadLoop::MinimumGap(double apart) const {
 }
 
 bool RoadLoop::SelfIntersects() const {
-  const int m = static_cast<int>(samples_.size());
+  // Chords of a few samples each: the curve bends too little over them for a crossing of
+  // the curve to slip between two chords.
+  const int chord = 4;
+  const int m = static_cast<int>(samples_.size()) / chord;
   auto crosses = [](double ax, double az, double bx, double bz, double cx, double cz, double dx, double dz) {
     auto side = [](double px, double pz, double qx, double qz, double rx, double rz) {
       return (qx - px) * (rz - pz) - (qz - pz) * (rx - px);
@@ -126,12 +129,12 @@ bool RoadLoop::SelfIntersects() const {
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
   };
   for (int i = 0; i < m; ++i) {
-    const LoopSample& a = samples_[i];
-    const LoopSample& b = samples_[(i + 1) % m];
+    const LoopSample& a = samples_[static_cast<size_t>(i * chord)];
+    const LoopSample& b = samples_[static_cast<size_t>((i + 1) % m * chord)];
     for (int j = i + 2; j < m; ++j) {
       if (i == 0 && j == m - 1) continue;
-      const LoopSample& c = samples_[j];
-      const LoopSample& d = samples_[(j + 1) % m];
+      const LoopSample& c = samples_[static_cast<size_t>(j * chord)];
+      const LoopSample& d = samples_[static_cast<size_t>((j + 1) % m * chord)];
       if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x)) continue;
       if (std::max(a.z, b.z) < std::min(c.z, d.z) || std::max(c.z, d.z) < std::min(a.z, b.z)) continue;
       if (crosses(a.x, a.z, b.x, b.z, c.x, c.z, d.x, d.z)) return true;

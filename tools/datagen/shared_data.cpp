@@ -7,6 +7,7 @@
 #include "tools/datagen/font.h"
 #include "tools/datagen/props.h"
 #include "tools/datagen/raster.h"
+#include "tools/datagen/road_textures.h"
 #include "tools/datagen/textures.h"
 
 namespace datagen {
@@ -18,6 +19,7 @@ void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
   const TexturePair leaves = LeafCrownTexture(s + 1, n, {70, 120, 46});
   const TexturePair palm = LeafCrownTexture(s + 2, n, {80, 130, 60});
   const Image plaster = PlasterTexture(s + 3, n, {214, 200, 170});
+  const TexturePair sea = SeaTexture(s + 22, n, {24, 60, 86}, {90, 140, 160});
   const std::map<std::string, std::function<Image()>> textures = {
       {"brick.bmp", [&] { return BrickTexture(s + 4, n, {150, 72, 52}, {190, 184, 170}); }},
       {"plaster.bmp", [&] { return plaster; }},
@@ -46,6 +48,14 @@ void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
       {"chequer.bmp", [&] { return ChequerTexture(n, 8); }},
       {"fence_wood.bmp", [&] { return PlanksTexture(s + 20, n, {150, 120, 86}, 1); }},
       {"guard_rail.bmp", [&] { return PaintedMetalTexture(s + 21, n, {196, 198, 200}); }},
+      {"paint_blue.bmp", [&] { return PaintedMetalTexture(s + 23, n, {40, 84, 160}); }},
+      {"paint_yellow.bmp", [&] { return PaintedMetalTexture(s + 24, n, {228, 190, 48}); }},
+      {"cactus.bmp", [&] { return CactusTexture(s + 25, n, {70, 112, 62}); }},
+      {"deadwood.bmp", [&] { return BarkTexture(s + 26, n, {140, 128, 112}); }},
+      {"hay.bmp", [&] { return StrawTexture(s + 27, n, {206, 170, 92}); }},
+      {"hay_end.bmp", [&] { return HayEndTexture(s + 28, n, {200, 164, 88}); }},
+      {"sea.bmp", [&] { return sea.colour; }},
+      {"sea_a.bmp", [&] { return sea.alpha; }},
   };
   // Textures in the order the library names them, alpha bitmaps right after.
   for (const MaterialSpec& m : ObjectMaterials()) {

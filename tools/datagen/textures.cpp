@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/datagen/font.h"
 #include "tools/datagen/noise.h"
 #include "tools/datagen/rng.h"
 
@@ -85,40 +84,6 @@ Image WaterTexture(uint64_t seed, int size, const Colour& deep, const Colour& li
       image.Set(x, y, ToRgb(Clamp(Lerp(deep, light, 0.3f + a * 0.3f + ripple))));
     }
   return image;
-}
-
-TexturePair RoadTexture(uint64_t seed, int width, int height, const Colour& asphalt, const Colour& marking,
-                        const Colour& centreLine, float asphaltFraction) {
-  const Noise2 noise(seed), grain(seed + 1), patches(seed + 2);
-  TexturePair out{Image(width, height), Image(width, height)};
-  const float edge0 = (1.0f - asphaltFraction) * 0.5f, edge1 = 1.0f - edge0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
-      const float n = noise.FbmTiled(u * 8, v * 8, 8, 3);
-      const float g = grain.FbmTiled(u * 128, v * 128, 128, 1);
-      const float p = patches.FbmTiled(u * 3, v * 3, 3, 3);
-      Colour c = Scale(asphalt, 1.0f + n * 0.12f + g * 0.12f + (p > 0.3f ? -0.08f : 0.0f));
-      // Wheel tracks are slightly darker and smoother.
-      const float lane = std::fabs(u - 0.5f) / (edge1 - 0.5f);
-      const float track = std::exp(-std::pow((lane - 0.25f) * 9.0f, 2.0f)) + std::exp(-std::pow((lane - 0.75f) * 9.0f, 2.0f));
-      c = Scale(c, 1.0f - track * 0.07f);
-      const float inner = (u - edge0) / (edge1 - edge0);
-      const bool edgeLine = (inner > 0.035f && inner < 0.06f) || (inner > 0.94f && inner < 0.965f);
-      const bool centre = std::fabs(inner - 0.5f) < 0.012f && v > 0.1f && v < 0.6f;
-      if (edgeLine) c = Lerp(c, marking, 0.85f + g * 0.1f);
-      if (centre) c = Lerp(c, centreLine, 0.85f + g * 0.1f);
-      // The verge outside the asphalt is gravel, fading out.
-      float alpha = 255;
-      if (u < edge0 || u > edge1) {
-        const float t = u < edge0 ? u / edge0 : (1.0f - u) / edge0;
-        c = Scale(Lerp({120, 112, 98}, {150, 140, 120}, 0.5f + g * 0.5f), 0.9f + n * 0.2f);
-        alpha = 255 * SmoothStep(0.0f, 0.9f, t);
-      }
-      out.colour.Set(x, y, ToRgb(Clamp(c)));
-      out.alpha.Set(x, y, ToRgb({alpha, alpha, alpha}));
-    }
-  return out;
 }
 
 Image BrickTexture(uint64_t seed, int size, const Colour& brick, const Colour& mortar) {
@@ -352,6 +317,75 @@ Image PaintedMetalTexture(uint64_t seed, int size, const Colour& paint) {
   return image;
 }
 
+Image StrawTexture(uint64_t seed, int size, const Colour& straw) {
+  const Noise2 fibres(seed), tone(seed + 1);
+  Image image(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      // Long thin fibres: noise stretched along u.
+      const float f = fibres.FbmTiled(x * 2.0f / size, y * 48.0f / size, 2, 3);
+      const float t = TileFbm(tone, x, y, size, 4, 3);
+      Colour c = Scale(straw, 0.85f + 0.25f * f + 0.1f * t);
+      if (f > 0.45f) c = Lerp(c, {236, 214, 150}, 0.4f);
+      image.Set(x, y, ToRgb(Clamp(c)));
+    }
+  return image;
+}
+
+Image HayEndTexture(uint64_t seed, int size, const Colour& straw) {
+  const Noise2 noise(seed);
+  Image image(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+      const float r = std::hypot(dx, dy) * 2, a = std::atan2(dy, dx);
+      // A rolled spiral: bright and dark turns, packed tighter towards the rim.
+      const float turn = 0.5f + 0.5f * std::sin((r * 9.0f - a / (2 * kPi)) * 2 * kPi);
+      const float n = noise.Value(x * 16.0f / size, y * 16.0f / size);
+      Colour c = Scale(straw, 0.7f + 0.3f * turn + 0.1f * n);
+      if (r > 0.97f) c = Scale(straw, 0.55f);
+      image.Set(x, y, ToRgb(Clamp(c)));
+    }
+  return image;
+}
+
+Image CactusTexture(uint64_t seed, int size, const Colour& skin) {
+  Rng rng(seed);
+  const Noise2 noise(seed + 1);
+  Image image(size, size);
+  const int ribs = 8;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float rib = 0.5f + 0.5f * std::cos(x * 2 * kPi * ribs / size);
+      const float n = TileFbm(noise, x, y, size, 8, 3);
+      Colour c = Scale(skin, 0.6f + 0.45f * rib + 0.08f * n);
+      image.Set(x, y, ToRgb(Clamp(c)));
+    }
+  // Spines along the crest of every rib.
+  for (int rib = 0; rib < ribs; ++rib)
+    for (int k = 0; k < size / 6; ++k) {
+      const float x = (rib + 0.5f) * size / ribs - size / ribs * 0.5f + static_cast<float>(rng.Range(-1, 1));
+      const float y = k * 6.0f + static_cast<float>(rng.Range(0, 3));
+      image.DrawLine(x, y, x + static_cast<float>(rng.Range(-2, 2)), y + 2.5f, 0.8f, {228, 220, 180}, 0.8f);
+    }
+  return image;
+}
+
+TexturePair SeaTexture(uint64_t seed, int size, const Colour& deep, const Colour& crest) {
+  const Noise2 swell(seed), chop(seed + 1);
+  TexturePair out{Image(size, size), Image(size, size)};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float s = TileFbm(swell, x, y, size, 4, 3);
+      const float c = TileFbm(chop, x, y, size, 16, 2);
+      const float wave = std::pow(std::max(0.0f, 0.5f + 0.5f * (s * 0.6f + c * 0.8f)), 2.0f);
+      out.colour.Set(x, y, ToRgb(Clamp(Lerp(deep, crest, wave * 0.8f + 0.1f))));
+      const float a = 200 + 45 * wave;
+      out.alpha.Set(x, y, ToRgb({a, a, a}));
+    }
+  return out;
+}
+
 Image ChequerTexture(int size, int squares) {
   Image image(size, size);
   const int cell = size / squares;
@@ -360,24 +394,6 @@ Image ChequerTexture(int size, int squares) {
       const bool white = ((x / cell) + (y / cell)) % 2 == 0;
       image.Set(x, y, white ? Rgb{240, 240, 240} : Rgb{20, 20, 24});
     }
-  return image;
-}
-
-Image BannerTexture(int width, int height, const std::string& text, const Colour& ground, const Colour& ink,
-                    const Colour& border) {
-  Image image(width, height, ToRgb(ground));
-  const int b = std::max(2, height / 12);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (x < b || y < b || x >= width - b || y >= height - b) image.Set(x, y, ToRgb(border));
-      else {
-        const float shade = 1.0f - 0.25f * std::fabs(y - height * 0.5f) / (height * 0.5f);
-        image.Set(x, y, ToRgb(Scale(ground, shade)));
-      }
-    }
-  int scale = std::max(1, (height - 4 * b) / 7);
-  while (scale > 1 && TextWidth(text, scale) > width - 6 * b) --scale;
-  DrawTextCentred(image, text, width / 2, (height - 7 * scale) / 2, scale, ink);
   return image;
 }
 

@@ -24,10 +24,6 @@ Image FieldRowsTexture(uint64_t seed, int size, const Colour& soil, const Colour
 Image RockTexture(uint64_t seed, int size, const Colour& base, const Colour& strata);
 // Rippled water.
 Image WaterTexture(uint64_t seed, int size, const Colour& deep, const Colour& light);
-// Asphalt with edge lines and a dashed centre line, u across the road, v along it;
-// the alpha fades the outermost verge so the road blends into the ground.
-TexturePair RoadTexture(uint64_t seed, int width, int height, const Colour& asphalt, const Colour& marking,
-                        const Colour& centreLine, float asphaltFraction);
 // Brick courses.
 Image BrickTexture(uint64_t seed, int size, const Colour& brick, const Colour& mortar);
 // Plastered or painted wall with a few stains.
@@ -52,11 +48,16 @@ Image NeedlesTexture(uint64_t seed, int size, const Colour& needles);
 TexturePair GrassBladesTexture(uint64_t seed, int size, const Colour& blade, const Colour& tip);
 // Painted metal with scratches.
 Image PaintedMetalTexture(uint64_t seed, int size, const Colour& paint);
+// Straw of a hay bale, fibres running along u.
+Image StrawTexture(uint64_t seed, int size, const Colour& straw);
+// The rolled end of a round bale: a spiral of straw.
+Image HayEndTexture(uint64_t seed, int size, const Colour& straw);
+// A cactus skin: ribs running along v with rows of pale spines.
+Image CactusTexture(uint64_t seed, int size, const Colour& skin);
+// The sea's surface and its alpha (mostly opaque, clearer in the troughs).
+TexturePair SeaTexture(uint64_t seed, int size, const Colour& deep, const Colour& crest);
 // A black and white chequer flag band.
 Image ChequerTexture(int size, int squares);
-// A banner with a word on a coloured ground and a border.
-Image BannerTexture(int width, int height, const std::string& text, const Colour& ground, const Colour& ink,
-                    const Colour& border);
 // A soft radial glow (white centre fading to black), for additive sprites.
 Image GlowTexture(int size, const Colour& centre, float falloff);
 // Streaks radiating from the centre, for sun rays.

@@ -12,6 +12,7 @@
 #include "tools/datagen/mesh.h"
 #include "tools/datagen/options.h"
 #include "tools/datagen/road_loop.h"
+#include "tools/datagen/road_textures.h"
 
 namespace datagen {
 
@@ -24,6 +25,10 @@ struct TrackTheme {
   int referenceLapMs = 0;  // the lap the opponent's pace is set from
   Landscape land = Landscape::Farmland;
   uint64_t salt = 0;
+  // Height units per step of the height bitmap. Odd: the game simplifies its terrain as it
+  // loads it, merging squares whose edges run exactly straight, and with an odd scale the
+  // heights seldom fall exactly on those lines, so the ground keeps its shape (with an even
+  // scale the forest hills lost up to 200 units).
   int heightScale = 3;
   // Light and weather.
   Colour skyTop, skyHorizon, fog, sunColour, skyLight, ambient;
@@ -33,7 +38,8 @@ struct TrackTheme {
   bool night = false;
   // Ground colours: the colour map's tint and the detail texture's tones.
   Colour mapTint, groundBase, groundDark, groundLight;
-  Colour asphalt{112, 112, 116};
+  RoadLook road;             // asphalt, markings and wear
+  Colour kerb{210, 36, 30};  // the kerbs' coloured blocks
   Colour grassBlade, grassTip;
   float lampShare = 0.12f;  // share of the lap lined with lamp posts
 };
@@ -47,6 +53,12 @@ struct GateModel {
   std::string file;       // scene file name
   Box3 box;               // the trigger box in the world once placed on the ground
   double s = 0;           // where it stands along the loop
+};
+
+struct TrackLight {
+  Vector3 position;
+  float radius1 = 0, radius2 = 0;
+  Colour colour;
 };
 
 struct StartSpot {
@@ -69,6 +81,7 @@ struct TrackModel {
   StartSpot start[2];            // player, opponent
   std::vector<PathRecord> path;
   std::vector<Mesh> roadPieces;  // as written: heights above the ground
+  std::vector<TrackLight> lights;  // the point lights of world.lit, in file order
   std::vector<std::string> sceneFiles;
   Image preview;                 // the terrain as a player sees it from above
 };

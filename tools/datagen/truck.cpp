@@ -260,8 +260,8 @@ TruckModel BuildTruck(DataSet& data, const TruckDesign& design, const GeneratorO
   wheel.name = "Wheel";
   wheel.texture = name + "_Wheel.bmp";
   data.AddText(dir + name + ".mat", MaterialLibraryText({body, wheel}));
-  data.AddText(dir + name + "_Body.sco", truck.body.ToSco());
-  for (int i = 0; i < 4; ++i) data.AddText(dir + name + "_W" + std::to_string(i + 1) + ".sco", truck.wheels[i].ToSco());
+  data.AddMesh(dir + name + "_Body.sco", truck.body);
+  for (int i = 0; i < 4; ++i) data.AddMesh(dir + name + "_W" + std::to_string(i + 1) + ".sco", truck.wheels[i]);
   data.Add(dir + name + "_Paint.bmp", EncodeBmp24(truck.bodyTexture));
   data.Add(dir + name + "_Wheel.bmp", EncodeBmp24(truck.wheelTexture));
   data.Add(dir + name + "_LT.bmp", EncodeBmp24(truck.lightTexture));

@@ -11,89 +11,17 @@
 #include <vector>
 
 #include "engine/render/image_loader.h"
+#include "tests/tools/datagen/small_set.h"
 #include "tools/datagen/generator.h"
 
 namespace datagen {
 namespace {
 
-const GeneratedData& Small() {
-  static const GeneratedData data = Generate(GeneratorOptions{7, true});
-  return data;
-}
+using test::Lines;
+using test::TextOf;
+using test::Word;
 
-std::string TextOf(const DataSet& set, const std::string& path) {
-  const DataFile* file = set.Find(path);
-  return file ? std::string(file->bytes.begin(), file->bytes.end()) : std::string();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Word(const std::string& line, int index) {
-  std::istringstream in(line);
-  std::string word;
-  for (int i = 0; i <= index; ++i)
-    if (!(in >> word)) return {};
-  return word;
-}
-
-// The value of a "Key= value" line in a material block.
-std::string Value(const std::string& line) {
-  const size_t eq = line.find('=');
-  std::string v = line.substr(eq + 1);
-  v.erase(0, v.find_first_not_of(" \t"));
-  return v;
-}
-
-struct Library {
-  std::set<std::string> names;
-  std::vector<std::string> textures;
-};
-
-Library ReadLibrary(const std::string& text) {
-  Library library;
-  for (const std::string& line : Lines(text)) {
-    if (line.rfind("Name=", 0) == 0) library.names.insert(Value(line));
-    if ((line.rfind("Texture=", 0) == 0 || line.rfind("AlphaMask=", 0) == 0) && Value(line) != "NONE")
-      library.textures.push_back(Value(line));
-  }
-  return library;
-}
-
-// Parses a text mesh the way the engine reads it; empty name on any fault.
-struct ParsedMesh {
-  std::string name;
-  std::vector<std::string> materials;
-  int vertices = 0, faces = 0;
-};
-
-ParsedMesh ParseSco(const std::string& text) {
-  ParsedMesh mesh;
-  const std::vector<std::string> lines = Lines(text);
-  size_t i = 0;
-  while (i < lines.size() && lines[i].rfind("[ObjectBegin]", 0) != 0) ++i;
-  if (i + 3 >= lines.size() || Word(lines[i + 1], 0) != "Name=") return {};
-  const std::string name = Word(lines[i + 1], 1);
-  if (std::sscanf(lines[i + 3].c_str(), "Verts= %d", &mesh.vertices) != 1) return {};
-  i += 4 + mesh.vertices;
-  if (i >= lines.size() || std::sscanf(lines[i].c_str(), "Faces= %d", &mesh.faces) != 1) return {};
-  for (int f = 0; f < mesh.faces; ++f) {
-    if (++i >= lines.size() || lines[i].size() > 255) return {};
-    int n, a, b, c;
-    char material[64];
-    float uv[6];
-    if (std::sscanf(lines[i].c_str(), "%d %d %d %d %63s %f %f %f %f %f %f", &n, &a, &b, &c, material, &uv[0], &uv[1], &uv[2], &uv[3], &uv[4], &uv[5]) != 11) return {};
-    for (const int index : {a, b, c})
-      if (index < 0 || index >= mesh.vertices) return {};
-    mesh.materials.push_back(material);
-  }
-  mesh.name = name;
-  return mesh;
-}
+const GeneratedData& Small() { return test::SmallSet(); }
 
 TEST(GeneratedData, SameSeedSameArchiveOtherSeedOtherArchive) {
   const std::vector<uint8_t> first = Small().files.PackArchive();
@@ -126,56 +54,42 @@ TEST(GeneratedData, EveryFileARaceReadsIsThere) {
   for (const std::string& path : needed) EXPECT_NE(files.Find(path), nullptr) << path;
 }
 
-TEST(GeneratedData, EveryPathADataFileNamesResolves) {
+// The grass descriptions and the picture lists, which the game has no reader for yet;
+// everything else a data file names is read by the engine in engine_readers_test.
+TEST(GeneratedData, GrassDescriptionsAndListsNameFilesThatExist) {
   const DataSet& files = Small().files;
-  const Library objects = ReadLibrary(TextOf(files, "Data/Objects/objects.mat"));
-  for (const std::string& texture : objects.textures) EXPECT_NE(files.Find("Data/Objects/Textures/" + texture), nullptr) << texture;
   for (const TrackModel& track : Small().tracks) {
     const std::string dir = "Data/Tracks/" + track.theme.folder + "/";
-    const Library room = ReadLibrary(TextOf(files, dir + "SCENE/room.mat"));
-    for (const std::string& texture : room.textures) EXPECT_NE(files.Find(dir + "SCENE/TEXTURES/" + texture), nullptr) << texture;
+    int grassFields = 0;
     for (const std::string& line : Lines(TextOf(files, dir + "SCENE/room.dsc"))) {
-      ASSERT_NE(files.Find(dir + "SCENE/" + line), nullptr) << line;
-      if (line.find("grassplain") != std::string::npos) {
-        const std::vector<std::string> grass = Lines(TextOf(files, dir + "SCENE/" + line));
-        ASSERT_GE(grass.size(), 3u);
-        for (int w = 0; w < 2; ++w) EXPECT_NE(files.Find("Data/" + Word(grass[0], w)), nullptr) << grass[0];
-        continue;
+      if (line.find("grassplain") == std::string::npos) continue;
+      ++grassFields;
+      const std::vector<std::string> grass = Lines(TextOf(files, dir + "SCENE/" + line));
+      ASSERT_GE(grass.size(), 3u) << line;
+      for (int w = 0; w < 2; ++w) EXPECT_NE(files.Find("Data/" + Word(grass[0], w)), nullptr) << grass[0];
+      int blades = 0;
+      float distance = 0;
+      int crossed = 0;
+      ASSERT_EQ(std::sscanf(grass[1].c_str(), "%d %f %d", &blades, &distance, &crossed), 3);
+      EXPECT_GT(blades, 2);
+      for (size_t i = 2; i < grass.size(); ++i) {
+        float v[6];
+        ASSERT_EQ(std::sscanf(grass[i].c_str(), "%f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6) << grass[i];
+        EXPECT_TRUE(v[0] >= 0 && v[1] >= 0 && v[0] + v[2] <= 1.0001f && v[1] + v[3] <= 1.0001f) << grass[i];
       }
-      // Each scene mesh parses and names materials of the track library or the shared one.
-      const ParsedMesh mesh = ParseSco(TextOf(files, dir + "SCENE/" + line));
-      ASSERT_FALSE(mesh.name.empty()) << line;
-      for (const std::string& m : mesh.materials) ASSERT_TRUE(room.names.count(m) || objects.names.count(m)) << line << " " << m;
     }
-    const std::vector<std::string> def = Lines(TextOf(files, dir + "TERRAIN/terrain.def"));
-    ASSERT_GE(def.size(), 4u);
-    EXPECT_LE(def.size(), 6u);  // one to three layers
-    for (size_t i = 0; i < def.size(); ++i)
-      for (int w = 0; w < (i == 0 || i == 2 ? 1 : (i == 1 ? 1 : 2)); ++w) EXPECT_NE(files.Find(dir + "TERRAIN/" + Word(def[i], w)), nullptr) << def[i];
-    const std::vector<std::string> sky = Lines(TextOf(files, dir + "SKY/skydome.shd"));
-    ASSERT_GE(std::stoi(sky.at(0)), 2);
-    for (size_t i = 1; i < sky.size(); ++i)
-      for (int w = 1; w < 4; ++w) EXPECT_NE(files.Find(dir + "SKY/" + Word(sky[i], w)), nullptr) << sky[i];
-    const std::vector<std::string> sun = Lines(TextOf(files, dir + "Sun.ini"));
-    for (int w = 0; w < 2; ++w) EXPECT_NE(files.Find("Data/Images/Sun/" + Word(sun.at(0), w)), nullptr);
-  }
-  for (const TruckModel& truck : Small().trucks) {
-    const std::string dir = "Data/Cars/" + truck.design.folder + "/";
-    const Library library = ReadLibrary(TextOf(files, dir + truck.design.folder + ".mat"));
-    for (const std::string& texture : library.textures) EXPECT_NE(files.Find(dir + texture), nullptr) << texture;
-    for (const char* mesh : {"_Body.sco", "_W1.sco", "_W2.sco", "_W3.sco", "_W4.sco"}) {
-      const ParsedMesh parsed = ParseSco(TextOf(files, dir + truck.design.folder + mesh));
-      ASSERT_FALSE(parsed.name.empty()) << mesh;
-      for (const std::string& m : parsed.materials) EXPECT_TRUE(library.names.count(m)) << m;
-    }
+    EXPECT_EQ(grassFields, 1) << track.theme.folder;
   }
   // The lists name folders that hold their pictures.
   for (const char* list : {"Data/Tracks/tracks.nfo", "Data/Cars/wh18.nfo"}) {
     const std::vector<std::string> lines = Lines(TextOf(files, list));
     ASSERT_EQ(static_cast<int>(lines.size()) - 1, std::stoi(lines.at(0)));
     const std::string root = std::string(list).find("Tracks") != std::string::npos ? "Data/Tracks/" : "Data/Cars/";
-    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(files.Find(root + Word(lines[i], 0) + "/Image.bmp"), nullptr) << lines[i];
+    for (size_t i = 1; i < lines.size(); ++i)
+      for (const char* picture : {"/Icon.bmp", "/GrayIcon.bmp", "/Image.bmp"})
+        EXPECT_NE(files.Find(root + Word(lines[i], 0) + picture), nullptr) << lines[i];
   }
+  // Slot 3 races folder 002, so it shows that track's pictures.
   EXPECT_EQ(Word(Lines(TextOf(files, "Data/Tracks/tracks.nfo")).at(4), 0), "002");
 }
 
