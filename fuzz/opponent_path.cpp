@@ -1,6 +1,7 @@
-// libFuzzer target: the opponent path reader on arbitrary bytes as a track's AI.pth, then
-// the replay at a spread of times and track slots, and the autopilot's planning and two
-// drives over what was read.
+// libFuzzer target: the race's two track files on arbitrary bytes. As a track's AI.pth:
+// the opponent path reader, the replay at a spread of times and track slots, and the
+// autopilot's planning and two drives over what was read. As its Cars.pos: the start
+// positions of both trucks.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,9 +24,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!quellor::fuzz::WriteInputFile("Data/Tracks/fz/AI.pth", data, size)) return 0;
+  if (!quellor::fuzz::WriteInputFile("Data/Tracks/fz/Cars.pos", data, size)) return 0;
   const int count = LoadOpponentPath();
   if (count < 0 || count > kMaxPathRecords || count != OpponentPath.count) __builtin_trap();
   obj_BasicCarObject truck;
+  obj_BasicCarObject opponent;
+  ReadCarPositions("Data\\Tracks\\fz\\Cars.pos", &truck, &opponent);
   for (int slot = -1; slot <= 5; ++slot) {
     CurrentTrackIndex = slot;
     RaceStartTime = platform::TickCount() - static_cast<uint32_t>(slot) * 40000u;

@@ -72,21 +72,20 @@ std::string TrackFile(const char* file) {
   return path;
 }
 
-// Reads one "x y z heading" line of Cars.pos into a truck; values the line lacks stay.
-void ReadStart(t4kFile* file, obj_BasicCarObject* truck) {
+// Reads one "x y z heading" line of Cars.pos into a truck; values the line lacks stay,
+// with a log line.
+void ReadStart(t4kFile* file, const char* path, int lineNumber, obj_BasicCarObject* truck) {
   char line[kCarsPosLineCapacity] = {};
-  if (truck == nullptr || t4kFileReadLine(line, kCarsPosLineCapacity, file) == nullptr) return;
-  std::sscanf(line, "%f %f %f %f", &truck->position.x, &truck->position.y, &truck->position.z, &truck->heading);
-}
-
-// The trucks' start positions from the track's Cars.pos: the player's line, then the opponent's.
-void PlaceTrucks() {
-  const t4kFileHandle file(t4kFileOpen(TrackFile("Cars.pos").c_str(), "rt"));
-  if (!file) return;
-  ReadStart(file.get(), Trucks[0]);
-  ReadStart(file.get(), Trucks[1]);
-  for (obj_BasicCarObject* truck : Trucks)
-    if (truck != nullptr) truck->UpdateBounds();
+  if (truck == nullptr) return;
+  if (t4kFileReadLine(line, kCarsPosLineCapacity, file) == nullptr) {
+    t4kLogPrint("%s: no line %d; that truck starts where it was made\n", path, lineNumber);
+    return;
+  }
+  const int read =
+      std::sscanf(line, "%f %f %f %f", &truck->position.x, &truck->position.y, &truck->position.z, &truck->heading);
+  if (read != 4)
+    t4kLogPrint("%s: line %d holds %d of x y z heading; the rest stay as they were\n", path, lineNumber,
+                std::max(read, 0));
 }
 
 // A truck of a folder, made at a position in the world manager.
@@ -128,7 +127,7 @@ void SetUpRace() {
   Trucks[1] = MakeTruck(TruckList[RandomInt(kTruckListSize)], kOpponentStart);
   ActiveTruck = Trucks[0];
   if (ActiveTruck != nullptr) ActiveTruck->isPlayer = 1;
-  PlaceTrucks();
+  ReadCarPositions(TrackFile("Cars.pos").c_str(), Trucks[0], Trucks[1]);
   SetUpLighting();
   if (g_terrain != nullptr) g_terrain->nearDistance = kRaceTerrainNear;
   ReleaseLoadingScreen();
@@ -239,6 +238,15 @@ int ScreenTargetSide(int screenWidth, int screenHeight) {
 
 int32_t FinishingTime(uint32_t finishTick, uint32_t startTick, float penaltyMs) {
   return static_cast<int32_t>(static_cast<float>(finishTick - startTick) + penaltyMs);
+}
+
+void ReadCarPositions(const char* path, obj_BasicCarObject* player, obj_BasicCarObject* opponent) {
+  const t4kFileHandle file(t4kFileOpen(path, "rt"));
+  if (!file) return;
+  ReadStart(file.get(), path, 1, player);
+  ReadStart(file.get(), path, 2, opponent);
+  for (obj_BasicCarObject* truck : {player, opponent})
+    if (truck != nullptr) truck->UpdateBounds();
 }
 
 void PlayerControls() {

@@ -58,6 +58,11 @@ bool AutopilotOn();
 // to a random race with a log line.
 void SelectRaceFromCommandLine(std::optional<int> trackSlot, std::string_view truckFolder);
 
+// Reads a track's "Cars.pos": the player's start "x y z heading" (heading in tenths of a
+// degree) on the first line, the opponent's on the second. A missing file changes
+// nothing; values a line lacks keep the truck's own, with a log line.
+void ReadCarPositions(const char* path, obj_BasicCarObject* player, obj_BasicCarObject* opponent);
+
 // Once per frame: ActiveTruck = Trucks[0], then its throttle and steer from the held keys
 // (Left, Right, Up, Down, Space; a later one overrides an earlier one) or the autopilot.
 void PlayerControls();
