@@ -34,7 +34,7 @@ void WorldBatch::Append(const WorldVertex* vertices, int count) {
 void WorldBatch::Draw() {
   if (count_ == 0 || !vertexBuffer_ || !indexBuffer_) return;
   const auto count = static_cast<uint32_t>(count_);
-  // Only the part in use is locked: discarding it frees the whole buffer all the same.
+  // Only the span in use is locked: discarding it frees the whole buffer all the same.
   auto* indices = reinterpret_cast<uint16_t*>(indexBuffer_->Lock(0, count * 2, GpuLock::Discard));
   auto* vertices = vertexBuffer_->Lock(0, count * kWorldVertexSize, GpuLock::Discard);
   if (indices != nullptr && vertices != nullptr) {

@@ -33,7 +33,7 @@ struct WaveSound {
 // Finds the first "fmt " chunk and the "data" chunk in the bytes of a WAVE file. Nothing
 // when the header is wrong, the first "fmt " chunk is shorter than 14 bytes, or the
 // chunks inside the RIFF size end without both a format and non-empty samples. A chunk
-// whose size runs past the end of the bytes counts with the part that is there.
+// whose size runs past the end of the bytes counts with the bytes that are there.
 std::optional<WaveSound> ParseWave(std::span<const std::uint8_t> file);
 
 // The linear PCM layout of a format (plain or extensible PCM), or nothing for any other
