@@ -8,6 +8,8 @@ namespace datagen {
 namespace {
 
 constexpr float kPiF = 3.14159265f;
+// The share of the sky's light the ground reflects onto what faces it.
+constexpr float kGroundBounce = 0.5f;
 
 Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -121,19 +123,32 @@ std::vector<Chart> MakeCharts(const Mesh& mesh) {
     const MeshFace& first = mesh.Faces()[static_cast<size_t>(chart.faces[0])];
     chart.normal = FaceNormal(mesh, chart.faces[0]);
     chart.origin = p[static_cast<size_t>(first.corner[0])];
-    chart.axisU = Unit(Difference(p[static_cast<size_t>(first.corner[1])], chart.origin));
-    chart.axisV = Unit(Cross(chart.normal, chart.axisU));
-    float maxU = -1e30f, maxV = -1e30f;
-    chart.minU = chart.minV = 1e30f;
+    // Axes along the edge that gives the tightest rectangle, so the chart wastes no texels.
+    float bestArea = 1e30f;
     for (const int face : chart.faces)
-      for (const int corner : mesh.Faces()[static_cast<size_t>(face)].corner) {
-        const Vector3 d = Difference(p[static_cast<size_t>(corner)], chart.origin);
-        const float u = Dot(d, chart.axisU), v = Dot(d, chart.axisV);
-        chart.minU = std::min(chart.minU, u), maxU = std::max(maxU, u);
-        chart.minV = std::min(chart.minV, v), maxV = std::max(maxV, v);
+      for (int k = 0; k < 3; ++k) {
+        const MeshFace& f = mesh.Faces()[static_cast<size_t>(face)];
+        const Vector3 edge = Difference(p[static_cast<size_t>(f.corner[(k + 1) % 3])], p[static_cast<size_t>(f.corner[k])]);
+        if (edge.Length() < 1e-4f) continue;
+        Chart trial = chart;
+        trial.axisU = Unit(edge);
+        trial.axisV = Unit(Cross(chart.normal, trial.axisU));
+        float maxU = -1e30f, maxV = -1e30f;
+        trial.minU = trial.minV = 1e30f;
+        for (const int g : chart.faces)
+          for (const int corner : mesh.Faces()[static_cast<size_t>(g)].corner) {
+            const Vector3 d = Difference(p[static_cast<size_t>(corner)], chart.origin);
+            const float u = Dot(d, trial.axisU), v = Dot(d, trial.axisV);
+            trial.minU = std::min(trial.minU, u), maxU = std::max(maxU, u);
+            trial.minV = std::min(trial.minV, v), maxV = std::max(maxV, v);
+          }
+        trial.width = maxU - trial.minU;
+        trial.height = maxV - trial.minV;
+        if (trial.width * trial.height < bestArea - 1e-3f) {
+          bestArea = trial.width * trial.height;
+          chart = trial;
+        }
       }
-    chart.width = maxU - chart.minU;
-    chart.height = maxV - chart.minV;
     charts.push_back(chart);
   }
   return charts;
@@ -192,10 +207,12 @@ public:
     float open = 0;
     for (const Vector3& d : directions_) {
       const Vector3 dir = Unit(Add(Add(Scaled(tangent, d.x), Scaled(bitangent, d.y)), Scaled(normal, d.z)));
+      if (scene_.Blocked(origin, dir, reach_)) continue;
+      // The ground hides the sky but throws some light back up.
       const bool underGround = origin.y + dir.y * 60.0f < Ground(Add(origin, Scaled(dir, 60.0f)));
-      if (!underGround && !scene_.Blocked(origin, dir, reach_)) open += 1.0f;
+      open += underGround ? kGroundBounce : 1.0f;
     }
-    const float sky = (open / directions_.size()) * (0.75f + 0.25f * std::max(0.0f, normal.y));
+    const float sky = open / directions_.size();
     Colour light = Scale(lighting_.skyLight, sky);
     // The sun, unless the building or a hill stands in the way.
     const float facing = Dot(normal, lighting_.sun);
@@ -237,14 +254,17 @@ private:
 
 }  // namespace
 
-Colour LightingMapValue(const Colour& wanted, const Vector3& normal, const Vector3& sun) {
+float WhiteLight(const Vector3& normal, const Vector3& sun) {
   Vector3 horizontal{sun.x, 0, sun.z};
   const float flat = horizontal.Length();
   horizontal = flat > 0 ? Scaled(horizontal, 1.0f / flat) : Vector3{};
-  // The sun's light falls on faces turned to it; the sky's, turned white too, travels
-  // horizontally away from the sun.
-  const float white = std::clamp(std::max(0.0f, Dot(normal, sun)) + std::max(0.0f, -Dot(normal, horizontal)), 0.08f, 1.0f);
-  const float scale = 255.0f / (2.0f * white);
+  // The sun's light falls on faces turned to it; the sky's travels horizontally away from
+  // the sun.
+  return std::min(1.0f, std::max(0.0f, Dot(normal, sun)) + std::max(0.0f, -Dot(normal, horizontal)));
+}
+
+Colour LightingMapValue(const Colour& wanted, const Vector3& normal, const Vector3& sun) {
+  const float scale = 255.0f / (2.0f * std::max(WhiteLight(normal, sun), 0.08f));
   return {std::clamp(wanted.r * scale, 0.0f, 255.0f), std::clamp(wanted.g * scale, 0.0f, 255.0f),
           std::clamp(wanted.b * scale, 0.0f, 255.0f)};
 }

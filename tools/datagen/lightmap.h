@@ -41,6 +41,9 @@ struct LightingSetup {
 void WriteLightingMap(DataSet& data, const std::string& folder, const Mesh& written, const Mesh& standing,
                       const LightingSetup& lighting);
 
+// How strongly the game's white sun and sky lights light a face with a unit normal (0..1).
+// A face turned square to neither of them stays dark however bright its map.
+float WhiteLight(const Vector3& normal, const Vector3& sun);
 // The map's value on a face with unit normal `normal` for the light wanted there: the
 // wanted light over twice the light the game's white sun and sky lights give the face.
 Colour LightingMapValue(const Colour& wanted, const Vector3& normal, const Vector3& sun);

@@ -69,8 +69,9 @@ void AddBillboard(Mesh& mesh, const Frame& frame, float width, float height, flo
     AddCylinder(mesh, "obj_steel", frame, side * width * 0.35f, -1.5f, -10, clearance + height, 1.8f, 1.8f, 6, {0, 0, 1, 4}, false, true);
   // The painted face towards the front, plain sheet steel behind, a frame around.
   const float half = width * 0.5f, y0 = clearance, y1 = clearance + height;
-  const Vector3 front[4] = {frame.Point({-half, y0, 0.6f}), frame.Point({-half, y1, 0.6f}), frame.Point({half, y1, 0.6f}),
-                            frame.Point({half, y0, 0.6f})};
+  // Seen from in front the frame's right axis runs from right to left.
+  const Vector3 front[4] = {frame.Point({half, y0, 1.6f}), frame.Point({half, y1, 1.6f}), frame.Point({-half, y1, 1.6f}),
+                            frame.Point({-half, y0, 1.6f})};
   const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
   AddQuad(mesh, board, front, uv, frame.forward);
   AddBox(mesh, "obj_steel", frame, {0, y0 - 1.5f, 0}, {width + 3, height + 3, 1.0f}, TiledUv(20));

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/datagen/font.h"
+#include "tools/datagen/mesh.h"
 #include "tools/datagen/props.h"
 #include "tools/datagen/raster.h"
 #include "tools/datagen/road_textures.h"
@@ -70,46 +71,72 @@ void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options) {
 
 namespace {
 
-// The title screen shown while a track loads: a truck on a road at sunset, the
+// The road and the desert the loading picture's truck stands on: tiles small enough for
+// the picture renderer, which leaves out what reaches behind the camera.
+Mesh LoadingGround() {
+  Mesh ground("Ground");
+  const float tile = 40;
+  for (float z = -2400; z < 800; z += tile)
+    for (float x = -1600; x < 1600; x += tile) {
+      const bool road = x >= -80 && x < 80;
+      const Vector3 p[4] = {{x, 0, z}, {x, 0, z + tile}, {x + tile, 0, z + tile}, {x + tile, 0, z}};
+      const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+      AddQuad(ground, road ? "Road" : "Sand", p, uv, {0, 1, 0});
+    }
+  // The dashed centre line, a little above the asphalt.
+  for (float z = -2400; z < 800; z += 80) {
+    const Vector3 p[4] = {{-2, 0.2f, z}, {-2, 0.2f, z + 40}, {2, 0.2f, z + 40}, {2, 0.2f, z}};
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    AddQuad(ground, "Line", p, uv, {0, 1, 0});
+  }
+  return ground;
+}
+
+// The title screen shown while a track loads: a truck on a desert road at sunset, the
 // game's name and a strip for the loading note. Drawn from the top-left corner at
 // 1024 × 1024, so the picture is laid out for the 800 × 600 part a default screen shows.
 Image LoadingPicture(const std::vector<TruckModel>& trucks) {
-  Image picture(1024, 1024);
-  for (int y = 0; y < 1024; ++y)
-    for (int x = 0; x < 1024; ++x) {
-      Colour c;
-      if (y < 380) c = Lerp({24, 30, 70}, {250, 150, 80}, std::pow(y / 380.0f, 1.6f));
-      else c = Lerp({70, 50, 50}, {20, 18, 22}, std::min(1.0f, (y - 380) / 300.0f));
-      picture.Set(x, y, ToRgb(c));
+  // Rendered larger than the picture and cut so that the camera's centre falls on the
+  // middle of an 800 × 600 screen; wider screens see more of the same desert.
+  const int width = 1600, height = 1200, cutX = 400, cutY = 300;
+  Image view(width, height);
+  const PictureCamera camera{{-150, 30, 300}, {5, 24, 10}, 1.0f};
+  const float focal = height * 0.5f / std::tan(camera.fieldOfView * 0.5f);
+  const float horizon = height * 0.5f - focal * std::tan(std::atan2(camera.eye.y - camera.target.y, 210.0f));
+  // The sky: dusk over a low sun, graded down to the horizon.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float t = std::clamp(y / horizon, 0.0f, 1.0f);
+      view.Set(x, y, ToRgb(Lerp({24, 30, 74}, {252, 150, 76}, std::pow(t, 1.8f))));
     }
-  picture.FillCircle(560, 360, 70, {255, 220, 150});
-  // The road running to the horizon.
-  for (int y = 380; y < 1024; ++y) {
-    const float t = (y - 380) / 220.0f;
-    const float half = 10 + t * 330, cx = 400;
-    for (int x = static_cast<int>(cx - half); x <= static_cast<int>(cx + half); ++x) picture.Set(x, y, ToRgb(Scale({60, 58, 62}, 0.8f + 0.2f * std::min(1.0f, t))));
-    if (static_cast<int>(std::log(1 + t * 20) * 6) % 2 == 0)
-      for (int x = static_cast<int>(cx - 1 - t * 5); x <= static_cast<int>(cx + 1 + t * 5); ++x) picture.Set(x, y, {240, 230, 200});
-  }
+  view.FillCircle(cutX + 590, horizon - 10, 52, {255, 214, 140});
+  view.FillCircle(cutX + 590, horizon - 10, 95, {255, 170, 90}, 0.25f);
+  std::vector<float> depth;
+  const Vector3 sun = Vector3{0.5f, 0.35f, -0.8f}.Normalise();
+  const Image sand(4, 4, {150, 104, 70}), road(4, 4, {66, 64, 68}), line(4, 4, {240, 226, 190});
+  const std::map<std::string, const Image*> groundTextures = {{"Sand", &sand}, {"Road", &road}, {"Line", &line}};
+  RenderMesh(view, depth, LoadingGround(), groundTextures, camera, sun);
+  // Haze: the ground fades into the sky's glow towards the horizon.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float d = depth[static_cast<size_t>(y) * width + x];
+      if (d > 1e29f) continue;
+      view.Blend(x, y, {220, 130, 80}, std::clamp((d - 300.0f) / 2400.0f, 0.0f, 0.85f));
+    }
   if (!trucks.empty()) {
-    std::vector<float> depth;
     const TruckModel& truck = trucks.front();
     const std::map<std::string, const Image*> textures = {{"Body", &truck.bodyTexture}, {"Wheel", &truck.wheelTexture}};
-    Image view(800, 600);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) view.Set(x, y, picture.Get(x, y));
-    const PictureCamera camera{{95, 28, 200}, {-5, 20, 10}, 0.75f};
-    const Vector3 sun = Vector3{-0.3f, 0.5f, -0.8f}.Normalise();
     RenderMesh(view, depth, truck.body, textures, camera, sun);
     for (const Mesh& wheel : truck.wheels) RenderMesh(view, depth, wheel, textures, camera, sun);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) picture.Set(x, y, view.Get(x, y));
   }
+  Image picture(1024, 1024);
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 1024; ++x) picture.Set(x, y, view.Get(x + cutX, y + cutY));
   // The title and the loading strip.
-  for (int y = 40; y < 170; ++y)
+  for (int y = 30; y < 170; ++y)
     for (int x = 0; x < 800; ++x) picture.Blend(x, y, {10, 10, 16}, 0.45f);
-  DrawTextCentred(picture, "QUELLOR", 400, 52, 11, {255, 200, 60});
-  DrawTextCentred(picture, "RACING", 400, 136, 4, {255, 255, 255});
+  DrawTextCentred(picture, "QUELLOR", 400, 44, 12, {255, 200, 60});
+  DrawTextCentred(picture, "RACING", 400, 134, 4, {255, 255, 255});
   for (int y = 540; y < 580; ++y)
     for (int x = 0; x < 800; ++x) picture.Blend(x, y, {0, 0, 0}, 0.55f);
   DrawTextCentred(picture, "LOADING TRACK...", 400, 549, 3, {230, 230, 230});

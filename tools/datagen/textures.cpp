@@ -67,7 +67,8 @@ Image RockTexture(uint64_t seed, int size, const Colour& base, const Colour& str
       const float crack = 1.0f - std::fabs(TileFbm(cracks, x, y, size, 8, 3));
       Colour c = Lerp(base, strata, band * 0.5f + n * 0.3f);
       c = Scale(c, 0.85f + n * 0.3f);
-      if (crack > 0.93f) c = Scale(c, 0.55f);
+      // Fine cracks, soft at their edges, so the rock does not turn into a maze from afar.
+      c = Scale(c, 1.0f - 0.25f * SmoothStep(0.965f, 0.99f, crack));
       image.Set(x, y, ToRgb(Clamp(c)));
     }
   return image;

@@ -72,7 +72,7 @@ void TrackBuilder::MakeLoop() {
   const double minGap = options_.small ? 700 : 1500;
   for (int attempt = 0; attempt < 400; ++attempt) {
     std::vector<double> amplitude, phase;
-    const double wiggle = options_.small ? 0.6 : 1.0 + attempt * 0.004;
+    const double wiggle = options_.small ? 0.6 : 2.0 + attempt * 0.004;
     const double base[] = {0.16, 0.09, 0.05, 0.03, 0.02};
     for (double b : base) {
       amplitude.push_back(b * wiggle * rng_.Range(0.5, 1.4));

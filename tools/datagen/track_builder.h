@@ -169,8 +169,12 @@ private:
   // Building sites beside the road, facing it, on pads levelled into the ground.
   void ChooseSites();
   // True when an object of the radius may stand at the point: on the terrain, keepOff
-  // from the road's centre line, clear of the sites and out of the sea.
-  bool GroundFree(double x, double z, double radius, double keepOff) const;
+  // from the road's centre line, clear of the sites and (unless it belongs by the water)
+  // well away from the sea.
+  bool GroundFree(double x, double z, double radius, double keepOff, bool awayFromSea = true) const;
+  // Moves a point inland from the water to the first dry ground; false when there is
+  // none within reach or it lies off the terrain.
+  bool ShoreAt(double& x, double& z) const;
   // A frame standing on the ground at a point, turned to a heading.
   Frame GroundFrame(double x, double z, double heading) const;
   // Writes a scene mesh modelled where it stands (lowered for the game's placement) and
@@ -182,6 +186,9 @@ private:
   // Plants in rows beside the road over a share of its length, `lateral` from the centre.
   void WriteRoadsideRows(const std::string& prefix, double share, double spacing, double lateral, double jitter,
                          const std::function<void(Mesh&, const Frame&, Rng&)>& plant, float shadow);
+  // The heading nearest to the given one at which every wall of a square building meets
+  // the sun's bearing at 45 degrees, so the game's white sun or sky light falls on it.
+  double LitHeading(double heading) const;
   // The buildings on their sites, a few with lighting maps, and their farmyard company.
   void WriteBuildings();
   // The buildings, the landscape's scenery and the roadside boards.

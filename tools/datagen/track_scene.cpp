@@ -105,10 +105,10 @@ void TrackBuilder::WriteKerbs() {
   kerb.name = "kerb";
   kerb.texture = "kerb.bmp";
   AddMaterial(kerb, KerbTexture(32, TextureSide(options_, 128), theme_.kerb, {240, 240, 236}));
-  // Along the inside of every tight bend, from the edge line out over the verge.
+  // Along the inside of the loop's sharpest bends, from the edge line out over the verge.
   const auto& samples = model_.loop.Samples();
   const int m = static_cast<int>(samples.size());
-  const double tight = 1.0 / 1400.0;
+  const double tight = std::max(1.0 / 3000.0, 0.6 / model_.loop.MinimumRadius());
   int index = 0;
   int i = 0;
   while (i < m) {
@@ -215,7 +215,7 @@ void TrackBuilder::AddLamp(const Frame& frame, double s) {
   const Vector3 lantern{frame.origin.x, frame.origin.y + kLampHeight, frame.origin.z};
   // Nearby lamps add up on what they light (the game's lights keep their strength to the
   // edge of their reach), so each one is dim, and barely there by day.
-  AddLight(lantern, theme_.night ? 150 : 100, theme_.night ? 650 : 400, theme_.night ? Colour{70, 58, 40} : Colour{30, 26, 20});
+  AddLight(lantern, theme_.night ? 150 : 100, theme_.night ? 650 : 400, theme_.night ? Colour{48, 40, 28} : Colour{24, 20, 16});
   (void)s;
 }
 
@@ -252,9 +252,8 @@ double TrackBuilder::RoadSurfaceAbove(double x, double z, double s) const {
 LightingSetup TrackBuilder::LightingFor() const {
   LightingSetup lighting;
   lighting.sun = SunDirection();
-  const float sunStrength = theme_.night ? 0.35f : 0.85f;
-  lighting.sunLight = Scale(theme_.sunColour, sunStrength / 255.0f);
-  lighting.skyLight = Scale(theme_.skyLight, (theme_.night ? 0.9f : 2.6f) / 255.0f);
+  lighting.sunLight = Scale(theme_.sunColour, (theme_.night ? 0.4f : 0.75f) / 255.0f);
+  lighting.skyLight = Scale(theme_.skyLight, (theme_.night ? 1.0f : 1.6f) / 255.0f);
   if (theme_.night)
     for (const TrackLight& light : model_.lights)
       lighting.lamps.push_back({light.position, Scale(light.colour, 2.5f / 255.0f), light.radius2});

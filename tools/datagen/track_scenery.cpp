@@ -42,9 +42,9 @@ void TrackBuilder::ChooseSites() {
   }
 }
 
-bool TrackBuilder::GroundFree(double x, double z, double radius, double keepOff) const {
+bool TrackBuilder::GroundFree(double x, double z, double radius, double keepOff, bool awayFromSea) const {
   if (x < 200 || z < 200 || x > world_ - 200 || z > world_ - 200) return false;
-  return RoadDistanceAt(x, z) >= keepOff && SiteFree(x, z, radius) && !InSea(x, z);
+  return RoadDistanceAt(x, z) >= keepOff && SiteFree(x, z, radius) && !(awayFromSea && InSea(x, z));
 }
 
 Frame TrackBuilder::GroundFrame(double x, double z, double heading) const {
@@ -106,21 +106,20 @@ void TrackBuilder::WriteRoadsideRows(const std::string& prefix, double share, do
   }
 }
 
+double TrackBuilder::LitHeading(double heading) const {
+  // Walls square to the heading; at 45 degrees to the sun's bearing each one gets light.
+  const double bearing = theme_.sunAzimuth * kPi / 180 + kPi / 4;
+  const double quarter = kPi / 2;
+  return bearing + std::round((heading - bearing) / quarter) * quarter;
+}
+
 void TrackBuilder::WriteBuildings() {
   const int lightMaps = options_.small ? 1 : 4;
   int lightMapped = 0;
   for (size_t i = 0; i < buildings_.size(); ++i) {
     const Site& site = buildings_[i];
-    const Frame frame = GroundFrame(site.x, site.z, site.heading);
-    Mesh mesh;
-    std::string kind;
-    if (i == 0) {
-      kind = "PetrolStation";
-      AddPetrolStation(mesh, frame);
-    } else if (i == 1) {
-      kind = "WaterTower";
-      AddWaterTower(mesh, frame);
-    } else {
+    std::string kind = i == 0 ? "PetrolStation" : "WaterTower";
+    if (i > 1) {
       switch (theme_.land) {
         case Landscape::Farmland:
           kind = i % 3 == 0 ? "Barn" : (i % 3 == 1 ? "House" : "Shed");
@@ -135,10 +134,19 @@ void TrackBuilder::WriteBuildings() {
           kind = i % 4 == 0 ? "Shed" : "House";
           break;
       }
-      if (kind == "House") AddHouse(mesh, frame, rng_, theme_.land != Landscape::Farmland, theme_.night);
-      else if (kind == "Barn") AddBarn(mesh, frame, rng_);
-      else AddShed(mesh, frame, rng_);
     }
+    // A few square buildings take a baked lighting map (the game finds it by the mesh's
+    // name). They are turned a little from the road so that every wall catches the game's
+    // white sun or sky light, which the map scales.
+    const bool lightMap = lightMapped < lightMaps && i > 1;
+    const double heading = lightMap ? LitHeading(site.heading) : site.heading;
+    const Frame frame = GroundFrame(site.x, site.z, heading);
+    Mesh mesh;
+    if (kind == "PetrolStation") AddPetrolStation(mesh, frame);
+    else if (kind == "WaterTower") AddWaterTower(mesh, frame);
+    else if (kind == "House") AddHouse(mesh, frame, rng_, theme_.land != Landscape::Farmland, theme_.night);
+    else if (kind == "Barn") AddBarn(mesh, frame, rng_);
+    else AddShed(mesh, frame, rng_);
     mesh.SetName(Format("%s_%02d", kind.c_str(), static_cast<int>(i)));
     groundLight_->CastShadow(mesh, 1.0f);
     const Mesh standing = mesh;
@@ -149,8 +157,7 @@ void TrackBuilder::WriteBuildings() {
     }
     const float lift = PlacementLift(mesh, model_.terrain);
     mesh.RaiseBy(-lift);
-    // A few take a baked lighting map; the game finds it by the mesh's name.
-    if (lightMapped < lightMaps && kind != "PetrolStation") {
+    if (lightMap) {
       WriteLightingMap(data_, dir_ + "LMaps/", mesh, standing, LightingFor());
       ++lightMapped;
     }
@@ -300,25 +307,41 @@ void TrackBuilder::WriteHarbour() {
   }
   // The lighthouse on the shore a little way along, and huts on the beach.
   const double alongX = -seaDirZ_, alongZ = seaDirX_;
-  const double lx = x + alongX * 900 - seaDirX_ * 60, lz = z + alongZ * 900 - seaDirZ_ * 60;
-  if (GroundFree(lx, lz, 60, 260)) {
+  const double headland = options_.small ? 400 : 900;
+  for (const double side : {1.0, -1.0}) {
+    double lx = x + alongX * side * headland, lz = z + alongZ * side * headland;
+    if (!ShoreAt(lx, lz)) continue;
+    if (!GroundFree(lx, lz, 60, 260, false)) continue;
     Mesh tower("Lighthouse");
     const float height = 320;
     AddLighthouse(tower, GroundFrame(lx, lz, 0), height);
     PlantScene("Lighthouse.sco", tower, 1.0f);
     sites_.push_back({lx, lz, 0, 60});
     const float top = static_cast<float>(GroundAt(lx, lz)) + height + 14;
-    AddLight({static_cast<float>(lx), top, static_cast<float>(lz)}, 300, 1200, {120, 110, 90});
+    AddLight({static_cast<float>(lx), top, static_cast<float>(lz)}, 200, 700, {60, 56, 44});
+    break;
   }
-  for (int k = 0; k < (options_.small ? 2 : 7); ++k) {
+  int huts = 0;
+  for (int k = 0; k < 16 && huts < (options_.small ? 2 : 7); ++k) {
     const double side = k % 2 == 0 ? 1 : -1;
-    const double hx = x + alongX * side * (160 + 70 * k) - seaDirX_ * 40, hz = z + alongZ * side * (160 + 70 * k) - seaDirZ_ * 40;
-    if (!GroundFree(hx, hz, 40, 240)) continue;
-    Mesh hut(Format("BeachHut_%02d", k));
+    double hx = x + alongX * side * (140 + 60 * (k / 2)), hz = z + alongZ * side * (140 + 60 * (k / 2));
+    if (!ShoreAt(hx, hz) || !GroundFree(hx, hz, 35, 240, false)) continue;
+    Mesh hut(Format("BeachHut_%02d", huts));
     AddBeachHut(hut, GroundFrame(hx, hz, heading), rng_);
     PlantScene(hut.Name() + ".sco", hut, 1.0f);
-    sites_.push_back({hx, hz, 0, 40});
+    sites_.push_back({hx, hz, 0, 35});
+    ++huts;
   }
+}
+
+bool TrackBuilder::ShoreAt(double& x, double& z) const {
+  // Inland from the water along the sea's direction until the ground is dry and level.
+  for (int step = 0; step < 120; ++step) {
+    if (GroundAt(x, z) > kSeaLevel + 12) return x > 300 && z > 300 && x < world_ - 300 && z < world_ - 300;
+    x -= seaDirX_ * 20;
+    z -= seaDirZ_ * 20;
+  }
+  return false;
 }
 
 void TrackBuilder::WriteBoards() {
@@ -342,7 +365,7 @@ void TrackBuilder::WriteBoards() {
     MaterialSpec material;
     material.name = name;
     material.texture = name + ".bmp";
-    AddMaterial(material, BoardTexture(256, 128, b.headline, b.line, b.ground, b.ink));
+    AddMaterial(material, BoardTexture(TextureSide(options_, 512), TextureSide(options_, 256), b.headline, b.line, b.ground, b.ink));
     // On a straight, off the verge, turned towards the trucks coming up to it.
     double s = length * (0.12 + 0.22 * k);
     for (int tries = 0; tries < 40 && std::fabs(model_.loop.At(s).curvature) > 1.0 / 2500; ++tries) s += 120;
