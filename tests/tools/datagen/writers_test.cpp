@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/image.h"
+#include "tools/datagen/mesh.h"
 #include "tools/datagen/zip_writer.h"
 
 namespace datagen {
@@ -138,6 +139,74 @@ TEST(ZipWriter, TheEngineMountsTheArchiveAndReadsMembersInAnyCase) {
   ImageLoader loader;
   EXPECT_TRUE(loader.Load(image.get()));
   EXPECT_EQ(loader.width, 4);
+}
+
+TEST(Mesh, WeldingMergesCoincidingCornersAndKeepsEveryFace) {
+  struct Case {
+    const char* shape;
+    int positions;  // after welding
+  };
+  const Frame frame = Frame::Heading({100, 5, -40}, 0.7f);
+  for (const Case c : {Case{"quad", 4}, Case{"box", 8}, Case{"cylinder", 16}, Case{"cone", 9}}) {
+    SCOPED_TRACE(c.shape);
+    Mesh mesh("Shape");
+    const std::string shape = c.shape;
+    if (shape == "quad") {
+      const Vector3 p[4] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+      const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+      AddQuad(mesh, "m", p, uv, {0, 0, -1});
+    } else if (shape == "box") {
+      AddBox(mesh, "m", frame, {0, 0, 0}, {10, 20, 30}, TiledUv(5), true);
+    } else if (shape == "cylinder") {
+      AddCylinder(mesh, "m", frame, 0, 0, 0, 10, 3, 3, 8, {0, 0, 1, 1}, false, false);
+    } else {
+      AddCylinder(mesh, "m", frame, 0, 0, 0, 10, 3, 0, 8, {0, 0, 1, 1}, false, false);
+    }
+    const Mesh welded = mesh.Welded();
+    EXPECT_EQ(static_cast<int>(welded.Positions().size()), c.positions);
+    ASSERT_EQ(welded.Faces().size(), mesh.Faces().size());
+    for (size_t f = 0; f < mesh.Faces().size(); ++f)
+      for (int k = 0; k < 3; ++k) {
+        const Vector3& before = mesh.Positions()[static_cast<size_t>(mesh.Faces()[f].corner[k])];
+        const Vector3& after = welded.Positions()[static_cast<size_t>(welded.Faces()[f].corner[k])];
+        EXPECT_NEAR(after.x, before.x, 1e-3f);
+        EXPECT_NEAR(after.y, before.y, 1e-3f);
+        EXPECT_NEAR(after.z, before.z, 1e-3f);
+        EXPECT_FLOAT_EQ(welded.Faces()[f].u[k], mesh.Faces()[f].u[k]);
+        EXPECT_FLOAT_EQ(welded.Faces()[f].v[k], mesh.Faces()[f].v[k]);
+      }
+  }
+}
+
+TEST(DataSet, MergingKeepsTheOrderAndTheMeshRecordsAndStillRefusesDuplicates) {
+  DataSet first, second;
+  Mesh quad("Panel");
+  const Vector3 p[4] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+  const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+  AddQuad(quad, "m", p, uv, {0, 0, -1});
+  first.AddText("Data/a.txt", "a");
+  second.AddMesh("Data/Tracks/001/SCENE/Panel.sco", quad);
+  second.AddText("Data/b.txt", "b");
+  first.Merge(std::move(second));
+  ASSERT_EQ(first.Files().size(), 3u);
+  EXPECT_EQ(first.Files()[1].path, "Data/Tracks/001/SCENE/Panel.sco");
+  EXPECT_EQ(first.Files()[2].path, "Data/b.txt");
+  ASSERT_EQ(first.Meshes().size(), 1u);
+  EXPECT_EQ(first.Meshes()[0].name, "Panel");
+  EXPECT_EQ(first.Meshes()[0].vertices, 4);
+  EXPECT_EQ(first.Meshes()[0].faces, 2);
+  DataSet clash;
+  clash.AddText("DATA/A.TXT", "again");
+  EXPECT_THROW(first.Merge(std::move(clash)), std::runtime_error);
+}
+
+TEST(Mesh, RefusesMeshesTheGameCannotDraw) {
+  Mesh big("Big");
+  for (size_t i = 0; i <= kMaxMeshFaces; ++i) big.AddTriangle("m", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 0, 0, 1);
+  EXPECT_THROW(big.ToSco(), std::runtime_error);
+  Mesh unnamed;
+  unnamed.AddTriangle("m", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 0, 0, 1);
+  EXPECT_THROW(unnamed.ToSco(), std::runtime_error);
 }
 
 TEST(DataSet, RefusesTheSamePathTwiceInAnyLetterCase) {
