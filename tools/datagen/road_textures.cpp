@@ -61,9 +61,10 @@ TexturePair RoadTexture(uint64_t seed, int width, int length, const RoadLook& lo
       const float broad = tone.FbmTiled(nx * 0.5f, ny * 0.5f, period / 2, 3);
       const float fine = grain.FbmTiled(nx * 16, ny * 16, period * 16, 2);
       const float stone = PixelHash(seed, x, y);
-      // The asphalt's ragged edge.
-      const float ragged = 0.006f * warp.FbmTiled(nx * 8, ny * 8, period * 8, 2);
-      const float t = (u - edge0 - ragged) / (edge1 - edge0);
+      const float t = (u - edge0) / (edge1 - edge0);
+      // The asphalt's ragged edge against the verge.
+      const float ragged = 0.008f * warp.FbmTiled(nx * 8, ny * 8, period * 8, 2);
+      const bool onVerge = t + ragged < 0 || t - ragged > 1;
       Colour c = Scale(look.asphalt, 1.0f + broad * 0.10f + fine * 0.10f);
       if (stone > 0.93f) c = Lerp(c, {185, 182, 176}, (stone - 0.93f) * 6.0f);
       if (stone < 0.05f) c = Scale(c, 0.8f);
@@ -103,13 +104,15 @@ TexturePair RoadTexture(uint64_t seed, int width, int length, const RoadLook& lo
       c = Lerp(c, Scale(look.edgeLine, 0.92f + fine * 0.08f), edgeLine * wornPaint);
       c = Lerp(c, Scale(look.centreLine, 0.92f + fine * 0.08f), centre * wornPaint);
       float alpha = 255;
-      if (t < 0 || t > 1) {
-        // The verge: loose gravel, fading into the ground at its outer edge.
+      if (onVerge) {
+        // The verge: loose gravel, fading into the ground at its outer edge. The game tints
+        // the road by the terrain's colour map once where the ground takes it twice, so the
+        // gravel is pale to meet the ground beside it.
         const float g = 0.5f + 0.5f * fine;
-        c = Scale(Lerp({112, 104, 92}, {156, 146, 126}, g), 0.9f + broad * 0.2f);
-        if (stone > 0.9f) c = Lerp(c, {190, 184, 170}, 0.6f);
+        c = Scale(Lerp({190, 180, 160}, {232, 222, 200}, g), 0.92f + broad * 0.16f);
+        if (stone > 0.9f) c = Lerp(c, {160, 150, 136}, 0.6f);
         const float out = u < edge0 ? u / edge0 : (1.0f - u) / edge0;
-        alpha = 255 * SmoothStep(0.0f, 0.9f, out);
+        alpha = 255 * 0.8f * SmoothStep(0.0f, 0.9f, out);
       }
       out.colour.Set(x, y, ToRgb(Clamp(c)));
       out.alpha.Set(x, y, ToRgb({alpha, alpha, alpha}));

@@ -11,6 +11,15 @@
 
 namespace datagen {
 
+namespace {
+
+// How strongly the worn shoulder beside the road shows on the ground: the road's own
+// texture carries the gravel verge, and the ground's layers are too coarse (a sample every
+// 100 units) to draw a narrow band evenly on both sides.
+constexpr float kShoulder = 0.4f;
+
+}  // namespace
+
 void TrackBuilder::MakeDistanceField() {
   distance_.assign(static_cast<size_t>(size_) * size_, 1e9f);
   nearest_.assign(distance_.size(), 0);
@@ -193,7 +202,7 @@ void TrackBuilder::WriteTerrain() {
           const float inside = SmoothStep(0.0f, 0.06f, std::min({fx, fz, 1 - fx, 1 - fz}));
           const float field = (cell > 0.05f ? inside : 0.0f) * SmoothStep(420, 700, distance_[i]) * (Slope(c, r) < 0.18f ? 1.0f : 0.0f);
           layers[fields].weight[i] = field;
-          layers[dirt].weight[i] = std::max(SmoothStep(verge1, verge0, distance_[i]), std::max(0.0f, fine.Fbm(c / 9.0f, r / 9.0f, 3) - 0.35f) * 2.0f);
+          layers[dirt].weight[i] = std::max(kShoulder * SmoothStep(verge1, verge0, distance_[i]), std::max(0.0f, fine.Fbm(c / 9.0f, r / 9.0f, 3) - 0.35f) * 2.0f);
           layers[rock].weight[i] = SmoothStep(0.35f, 0.6f, Slope(c, r));
           meadow[i] = 1.0f - std::max({field, layers[dirt].weight[i], layers[rock].weight[i]});
         }
@@ -208,7 +217,7 @@ void TrackBuilder::WriteTerrain() {
           const size_t i = Index(c, r);
           const float height = model_.terrain.Sample(c, r) * static_cast<float>(theme_.heightScale);
           layers[rock].weight[i] = std::max(SmoothStep(0.2f, 0.45f, Slope(c, r)), SmoothStep(520, 620, height) * 0.7f);
-          layers[gravel].weight[i] = SmoothStep(verge1, verge0, distance_[i]);
+          layers[gravel].weight[i] = kShoulder * SmoothStep(verge1, verge0, distance_[i]);
           layers[scrub].weight[i] = std::max(0.0f, patches.Fbm(c / 14.0f, r / 14.0f, 4) - 0.1f) * 2.2f * (1 - layers[rock].weight[i]);
           meadow[i] = layers[scrub].weight[i] * (1 - layers[gravel].weight[i]);
         }
@@ -222,7 +231,7 @@ void TrackBuilder::WriteTerrain() {
         for (int c = 0; c < size_; ++c) {
           const size_t i = Index(c, r);
           layers[moss].weight[i] = std::clamp((patches.Fbm(c / 10.0f, r / 10.0f, 4) + 0.1f) * 2.0f, 0.0f, 1.0f) * SmoothStep(300, 500, distance_[i]);
-          layers[dirt].weight[i] = SmoothStep(verge1, verge0, distance_[i]);
+          layers[dirt].weight[i] = kShoulder * SmoothStep(verge1, verge0, distance_[i]);
           layers[rock].weight[i] = SmoothStep(0.3f, 0.55f, Slope(c, r));
           meadow[i] = 1.0f - std::max({layers[moss].weight[i], layers[dirt].weight[i], layers[rock].weight[i]});
         }
@@ -239,7 +248,7 @@ void TrackBuilder::WriteTerrain() {
           const float height = model_.terrain.Sample(c, r) * static_cast<float>(theme_.heightScale);
           layers[water].weight[i] = SmoothStep(kSeaLevel + 4, kSeaLevel - 2, height) * SmoothStep(-200, 0, sea);
           layers[sand].weight[i] = std::max(SmoothStep(-700, -250, sea) * SmoothStep(kSeaLevel + 120, kSeaLevel + 40, height),
-                                            SmoothStep(verge1, verge0, distance_[i]) * 0.8f);
+                                            kShoulder * SmoothStep(verge1, verge0, distance_[i]));
           layers[rock].weight[i] = SmoothStep(0.3f, 0.55f, Slope(c, r)) * (1 - layers[water].weight[i]);
           meadow[i] = 1.0f - std::max({layers[sand].weight[i], layers[water].weight[i], layers[rock].weight[i]});
         }
@@ -258,7 +267,11 @@ void TrackBuilder::WriteTerrain() {
     for (int c = 0; c < size_; ++c) {
       const size_t i = Index(c, r);
       const float direct = std::min(Shade(c, r) / sunHeight, 1.5f) * groundLight_->Sunlight(c, r);
-      const float shade = 0.55f + 0.45f * direct;
+      // The banks where the levelled road meets the natural ground are lit as if flat, so
+      // the road does not run between dark stripes.
+      const float flat = std::min(SunDirection().y / sunHeight, 1.5f) * groundLight_->Sunlight(c, r);
+      const float banks = SmoothStep(static_cast<float>(kFlatHalf + kBlend), static_cast<float>(kFlatHalf), distance_[i]);
+      const float shade = 0.55f + 0.45f * (direct + (flat - direct) * banks * 0.8f);
       // Broad patches away from the road, where the road does not pick them up.
       const float patches = 0.04f + 0.05f * SmoothStep(300, 900, distance_[i]);
       const float variation = 1.0f + patches * fine.Fbm(c / 20.0f, r / 20.0f, 3);
