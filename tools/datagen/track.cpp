@@ -327,7 +327,7 @@ const std::vector<TrackTheme>& TrackThemes() {
     coast.sunElevation = 32;
     coast.cloudCover = 0.3f;
     coast.night = true;
-    coast.mapTint = {84, 90, 112};
+    coast.mapTint = {70, 76, 100};
     coast.groundBase = {88, 112, 70};
     coast.groundDark = {62, 84, 52};
     coast.groundLight = {118, 140, 90};

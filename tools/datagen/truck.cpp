@@ -255,7 +255,9 @@ TruckModel BuildTruck(DataSet& data, const TruckDesign& design, const GeneratorO
   MaterialSpec body;
   body.name = "Body";
   body.texture = name + "_Paint.bmp";
-  body.specular = 30;
+  // A tight highlight: the game's lamps keep their strength over their whole reach and
+  // each adds its own, so a broad one would wash the big trailer panels out at night.
+  body.specular = 80;
   MaterialSpec wheel;
   wheel.name = "Wheel";
   wheel.texture = name + "_Wheel.bmp";

@@ -26,6 +26,7 @@
 #include "game/objects/object_manager.h"
 #include "game/race/checkpoint.h"
 #include "game/race/opponent_path.h"
+#include "game/race/race.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
 #include "game/world/road.h"
@@ -286,6 +287,67 @@ TEST_F(GeneratedSetInTheEngine, TerrainDefinitionsNameTheTrackScales) {
     EXPECT_GT(def.detailRepeat, 1.0f);
   }
   EXPECT_EQ(Log().find("terrain.def"), std::string::npos) << Log();
+}
+
+TEST_F(GeneratedSetInTheEngine, TrucksStartSideBySideOnTheRoadBeforeTheLine) {
+  for (const TrackModel& track : SmallSet().tracks) {
+    SCOPED_TRACE(track.theme.folder);
+    obj_BasicCarObject trucks[2];
+    ReadCarPositions(("Data\\Tracks\\" + track.theme.folder + "\\Cars.pos").c_str(), &trucks[0], &trucks[1]);
+    const LoopSample line = track.loop.At(0);
+    double lateral[2];
+    for (int who = 0; who < 2; ++who) {
+      const Vector3 at = trucks[who].position;
+      const double along = (at.x - line.x) * line.tx + (at.z - line.z) * line.tz;
+      lateral[who] = (at.x - line.x) * line.tz - (at.z - line.z) * line.tx;
+      EXPECT_LT(along, -110.0);  // the truck's square footprint stops short of the gate
+      EXPECT_GT(along, -400.0);
+      EXPECT_LT(std::fabs(lateral[who]), track.roadHalfWidth - 12);
+      EXPECT_NEAR(at.y, line.height + track.roadLift, 12.0);
+      // Facing along the road where the truck stands.
+      const LoopSample here = track.loop.At(along);
+      const double turn = std::fabs(trucks[who].heading - HeadingTenths(here.tx, here.tz));
+      EXPECT_LT(std::min(turn, 3600 - turn), 30.0);
+    }
+    EXPECT_LT(lateral[0], 0.0);  // the player on the left
+    EXPECT_GT(lateral[1] - lateral[0], 40.0);
+  }
+  EXPECT_EQ(Log().find("Cars.pos"), std::string::npos) << Log();
+}
+
+TEST_F(GeneratedSetInTheEngine, OpponentLapFollowsTheRoadInEqualTimeSteps) {
+  for (const TrackModel& track : SmallSet().tracks) {
+    SCOPED_TRACE(track.theme.folder);
+    std::strcpy(TrackName, track.theme.folder.c_str());
+    const int count = LoadOpponentPath();
+    // Samples every twentieth of a second over 1.09 times the reference lap.
+    EXPECT_NEAR(count, 1.09 * track.theme.referenceLapMs / 1000.0 * 20, 2.0);
+    ASSERT_LE(count, kMaxPathRecords);
+    double travelled = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+      const ::PathRecord& a = OpponentPath.records[static_cast<size_t>(i)];
+      const ::PathRecord& b = OpponentPath.records[static_cast<size_t>(i + 1)];
+      EXPECT_GE(a.heading, 0.0f);
+      EXPECT_LT(a.heading, 3600.0f);
+      const double dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
+      travelled += std::hypot(dx, dz);
+      if (std::hypot(dx, dz) < 0.5) continue;
+      const double turn = std::fabs(HeadingTenths(dx, dz) - a.heading);
+      ASSERT_LT(std::min(turn, 3600 - turn), 60.0) << i;
+    }
+    EXPECT_NEAR(travelled, track.loop.Length(), track.loop.Length() * 0.03);
+    // Every record lies on the road surface.
+    for (int i = 0; i < count; i += 25) {
+      const Vector3 at = OpponentPath.records[static_cast<size_t>(i)].position;
+      double best = 1e30, height = 0;
+      for (const LoopSample& s : track.loop.Samples()) {
+        const double d = std::hypot(s.x - at.x, s.z - at.z);
+        if (d < best) best = d, height = s.height;
+      }
+      EXPECT_LT(best, track.roadHalfWidth * 0.6);
+      EXPECT_NEAR(at.y, height + track.roadLift, 3.0);
+    }
+  }
 }
 
 TEST_F(GeneratedSetInTheEngine, SunEnvironmentAndOpponentLapReadAsWritten) {

@@ -168,67 +168,6 @@ TEST(GeneratedTrack, GatesAreNumberedInDrivingOrderAndSpanTheRoad) {
   }
 }
 
-TEST(GeneratedTrack, TrucksStartSideBySideOnTheRoadBeforeTheLine) {
-  for (const TrackModel& track : Small().tracks) {
-    SCOPED_TRACE(track.theme.folder);
-    const LoopSample line = track.loop.At(0);
-    const std::vector<std::string> cars = Lines(TextOf(Small().files, "Data/Tracks/" + track.theme.folder + "/Cars.pos"));
-    ASSERT_EQ(cars.size(), 2u);
-    double lateral[2];
-    for (int who = 0; who < 2; ++who) {
-      float x, y, z, heading;
-      ASSERT_EQ(std::sscanf(cars[who].c_str(), "%f %f %f %f", &x, &y, &z, &heading), 4);
-      const double along = (x - line.x) * line.tx + (z - line.z) * line.tz;
-      lateral[who] = (x - line.x) * line.tz - (z - line.z) * line.tx;
-      EXPECT_LT(along, -110.0);  // the truck's square footprint stops short of the gate
-      EXPECT_GT(along, -400.0);
-      EXPECT_LT(std::fabs(lateral[who]), track.roadHalfWidth - 12);
-      EXPECT_NEAR(y, line.height + track.roadLift, 12.0);
-      // Facing along the road where the truck stands.
-      const LoopSample here = track.loop.At(along);
-      double turn = std::fabs(heading - HeadingTenths(here.tx, here.tz));
-      EXPECT_LT(std::min(turn, 3600 - turn), 30.0);
-    }
-    EXPECT_GT(std::fabs(lateral[0] - lateral[1]), 40.0);
-  }
-}
-
-TEST(GeneratedTrack, OpponentPathFollowsTheRoadInEqualTimeSteps) {
-  for (const TrackModel& track : Small().tracks) {
-    SCOPED_TRACE(track.theme.folder);
-    const std::vector<std::string> lines = Lines(TextOf(Small().files, "Data/Tracks/" + track.theme.folder + "/AI.pth"));
-    EXPECT_NEAR(static_cast<double>(lines.size()), 1.09 * track.theme.referenceLapMs / 1000.0 * 20, 2.0);
-    ASSERT_LE(lines.size(), 15000u);
-    std::vector<PathRecord> path;
-    for (const std::string& line : lines) {
-      PathRecord r;
-      ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf", &r.x, &r.y, &r.z, &r.heading), 4);
-      EXPECT_GE(r.heading, 0.0);
-      EXPECT_LT(r.heading, 3600.0);
-      path.push_back(r);
-    }
-    double travelled = 0;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-      const double dx = path[i + 1].x - path[i].x, dz = path[i + 1].z - path[i].z;
-      travelled += std::hypot(dx, dz);
-      if (std::hypot(dx, dz) < 0.5) continue;
-      double turn = std::fabs(HeadingTenths(dx, dz) - path[i].heading);
-      ASSERT_LT(std::min(turn, 3600 - turn), 60.0) << i;
-    }
-    EXPECT_NEAR(travelled, track.loop.Length(), track.loop.Length() * 0.03);
-    // Every record lies on the road surface.
-    for (size_t i = 0; i < path.size(); i += 25) {
-      double best = 1e30, height = 0;
-      for (const LoopSample& s : track.loop.Samples()) {
-        const double d = std::hypot(s.x - path[i].x, s.z - path[i].z);
-        if (d < best) best = d, height = s.height;
-      }
-      EXPECT_LT(best, track.roadHalfWidth * 0.6);
-      EXPECT_NEAR(path[i].y, height + track.roadLift, 3.0);
-    }
-  }
-}
-
 TEST(GeneratedTrack, FullSizeLapMatchesTheReferenceTime) {
   DataSet files;
   const TrackModel track = BuildTrack(files, TrackThemes().front(), GeneratorOptions{1, false});
