@@ -146,9 +146,8 @@ private:
   void WriteGates();
   // Lamp posts along the lit stretches, with their lights and pools of light.
   void WriteLamps();
-  // A lamp post standing at the frame's origin and its light (road arc length s, or -1
-  // off the road).
-  void AddLamp(const Frame& frame, double s);
+  // A lamp post standing at the frame's origin and its light.
+  void AddLamp(const Frame& frame);
   // A point light for world.lit.
   void AddLight(const Vector3& position, float radius1, float radius2, const Colour& colour);
   // world.lit: every light added.

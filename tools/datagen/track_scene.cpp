@@ -197,7 +197,7 @@ void TrackBuilder::WriteLamps() {
       const double side = (index++ % 2 == 0) ? 1 : -1;
       const Frame frame = RoadFrame(s, side * (kRoadHalf + 34), true);
       if (!SiteFree(frame.origin.x, frame.origin.z, 10)) continue;
-      AddLamp(frame, s);
+      AddLamp(frame);
       lampsAt_.push_back(s);
       // Its pool of light falls on the road beside it.
       const Frame pool = RoadFrame(s, side * (kRoadHalf - 20), true);
@@ -205,7 +205,7 @@ void TrackBuilder::WriteLamps() {
     }
 }
 
-void TrackBuilder::AddLamp(const Frame& frame, double s) {
+void TrackBuilder::AddLamp(const Frame& frame) {
   if (model_.lights.size() >= kMaxLights) return;
   const int index = lampCount_++;
   Mesh mesh(Format("LampStand_%03d", index));
@@ -216,7 +216,6 @@ void TrackBuilder::AddLamp(const Frame& frame, double s) {
   // Nearby lamps add up on what they light (the game's lights keep their strength to the
   // edge of their reach), so each one is dim, and barely there by day.
   AddLight(lantern, theme_.night ? 150 : 100, theme_.night ? 650 : 400, theme_.night ? Colour{48, 40, 28} : Colour{24, 20, 16});
-  (void)s;
 }
 
 void TrackBuilder::AddLight(const Vector3& position, float radius1, float radius2, const Colour& colour) {

@@ -294,7 +294,7 @@ void TrackBuilder::WriteHarbour() {
   // Lamps along the pier, on its deck.
   for (double along = 60; along < length; along += 160) {
     const Vector3 at = shore.Point({16, 22, static_cast<float>(along)});
-    AddLamp(Frame::Heading(at, static_cast<float>(heading)), -1);
+    AddLamp(Frame::Heading(at, static_cast<float>(heading)));
   }
   // Boats moored either side.
   for (int k = 0; k < (options_.small ? 2 : 6); ++k) {
