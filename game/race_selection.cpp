@@ -43,6 +43,8 @@ void LogRace() {
   t4kLogPrint("Staring RACE!\nTrack:  %s\nCar:   %s\n\n", TrackName, PlayerTruckName);
 }
 
+}  // namespace
+
 // Fills TruckList from the first word of each truck line of the list file, after its
 // header line. A file that ends early makes the last line read count again for every
 // missing line; a missing file leaves the list as it was.
@@ -56,8 +58,6 @@ void ReadTruckList() {
     std::sscanf(line, "%63s", truck);  // the first word, cut to fit the entry
   }
 }
-
-}  // namespace
 
 void SelectCustomRace() {
   const int32_t truck = IndexOrFirst(SelectedTruck, kTruckListSize, "truck");

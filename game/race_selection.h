@@ -35,3 +35,6 @@ void SelectCustomRace();
 // Reads the truck list from the first list file, draws the player's truck and the track
 // at random, and logs the race.
 void SelectRandomRace();
+// Fills TruckList from the first list file: the first word of each of the four lines after
+// its header; a short file repeats its last line, a missing one leaves the list as it was.
+void ReadTruckList();

@@ -1,11 +1,9 @@
 // The race a command line asks for, set up in the race selection as the front end would.
 
-#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/race/race.h"
@@ -13,27 +11,12 @@
 
 namespace {
 
-constexpr int kListLineCapacity = 256;
-
 // Copies text into a fixed buffer, cut to fit and always terminated.
 template <size_t capacity>
 void CopyName(char (&destination)[capacity], std::string_view text) {
   const size_t length = std::min(text.size(), capacity - 1);
   std::memcpy(destination, text.data(), length);
   destination[length] = '\0';
-}
-
-// Fills TruckList from the first list file as a random race does: after the header line,
-// the first word of each of four lines, the last line read standing in for missing ones.
-void ReadTruckList() {
-  const t4kFileHandle file(t4kFileOpen(TruckListFiles[0], "rt"));
-  if (!file) return;
-  char line[kListLineCapacity] = {};
-  t4kFileReadLine(line, kListLineCapacity, file.get());
-  for (char* truck : TruckList) {
-    t4kFileReadLine(line, kListLineCapacity, file.get());
-    std::sscanf(line, "%63s", truck);
-  }
 }
 
 }  // namespace
