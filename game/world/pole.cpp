@@ -16,5 +16,8 @@ int obj_Stolb::Initialise() {
   mesh->SmoothNormalsPerCorner();
   mesh->BakePosition();
   mesh->BuildBuffers();
+  // The raised mesh has a new centre; the object follows it, or the first movement check
+  // after set-up would move the mesh back down to the centre the placement left.
+  position = mesh->Centre();
   return 1;
 }

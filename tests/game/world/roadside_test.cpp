@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/object_manager.h"
 #include "game/world/lamp.h"
 #include "game/world/pole.h"
 #include "game/world/road.h"
@@ -128,6 +129,27 @@ TEST_F(Roadside, APoleIsPlacedLikeABuildingThenFollowsTheGround) {
   // The fence's low end stands on the ground twice over: once placed, once raised.
   EXPECT_GT(lowest, 2.0f * FixtureGroundHeight(4500.0f) - 1.0f);
   EXPECT_EQ(mesh.normalMode, kNormalsPerCorner);
+}
+
+TEST_F(Roadside, APoleSetUpByTheObjectManagerStaysOnTheGround) {
+  LoadTerrain();
+  ObjectManager objects;
+  ASSERT_EQ(objects.Init(8), 1);
+  std::unique_ptr<GameObject> pole = Loaded<obj_Stolb>("Fence__Stolb.sco", quellor::test::FenceMesh());
+  pole->alive = 1;
+  pole->flags |= kObjectAwaitingInit;  // as CreateObject leaves a new object
+  const t4kMeshObject& mesh = *static_cast<obj_Stolb&>(*pole).mesh;
+  ASSERT_GE(objects.Add(pole), 0);
+  objects.UpdateAll();  // set-up on the first update, then the movement check
+  const float setUpLow = mesh.boundsMin.y;
+  const Vector3 setUpCentre = mesh.Centre();
+  objects.UpdateAll();
+  EXPECT_FLOAT_EQ(mesh.boundsMin.y, setUpLow);
+  EXPECT_FLOAT_EQ(mesh.Centre().y, setUpCentre.y);
+  // Every vertex is drawn where the set-up raised it: no translation is left on the mesh.
+  EXPECT_FLOAT_EQ(mesh.position.y, 0.0f);
+  EXPECT_GT(setUpLow, 2.0f * FixtureGroundHeight(4500.0f) - 1.0f);
+  objects.Clear();
 }
 
 struct GlowCase {
