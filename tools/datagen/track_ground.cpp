@@ -18,6 +18,22 @@ namespace {
 // 100 units) to draw a narrow band evenly on both sides.
 constexpr float kShoulder = 0.4f;
 
+// The game lights its meshes with the sun's colour over the ambient colour and clips the
+// sum at white. The sun, sky and ambient colours it is given are scaled down together so
+// that a face turned to the sun stays just short of white by day (a white trailer's roof
+// and doors keep their shading, the faces turned away stay visibly darker), and well
+// below it under the moon, where the lamps add their light on top.
+constexpr float kLitFaceCeilingByDay = 248.0f;
+constexpr float kLitFaceCeilingAtNight = 150.0f;
+
+float GameLightScale(const TrackTheme& theme) {
+  const Colour& sun = theme.sunColour;
+  const Colour& ambient = theme.ambient;
+  const float brightest = std::max({sun.r + ambient.r, sun.g + ambient.g, sun.b + ambient.b});
+  const float ceiling = theme.night ? kLitFaceCeilingAtNight : kLitFaceCeilingByDay;
+  return brightest > ceiling ? ceiling / brightest : 1.0f;
+}
+
 }  // namespace
 
 void TrackBuilder::MakeDistanceField() {
@@ -352,15 +368,17 @@ void TrackBuilder::WriteSky() {
   data_.AddText(folder + "skydome.shd", "2\nDRAWNZ sky.sco sky.bmp sky.bmp\nALPHA clouds.sco clouds.bmp clouds_a.bmp\n");
 
   auto rgb = [](const Colour& c) { return Format("%.0f %.0f %.0f", c.r, c.g, c.b); };
+  const float lightScale = GameLightScale(theme_);
+  auto lightRgb = [&](const Colour& c) { return rgb(Scale(c, lightScale)); };
   std::string sun = theme_.night ? "Moon.bmp MoonGlow.bmp\n" : "Sun.bmp SunGlow.bmp\n";
-  sun += "SunColor= " + rgb(theme_.sunColour) + "\n";
-  sun += "SkyColor= " + rgb(theme_.skyLight) + "\n";
+  sun += "SunColor= " + lightRgb(theme_.sunColour) + "\n";
+  sun += "SkyColor= " + lightRgb(theme_.skyLight) + "\n";
   sun += "SunImageColor= " + rgb(look.sun) + "\n";
   sun += "GlowColor= " + rgb(Lerp(look.sun, theme_.skyHorizon, 0.4f)) + "\n";
   sun += "SunSize= 30000\nGlowSize= 200000\n";
   data_.AddText(dir_ + "Sun.ini", sun);
   std::string env = Format("Fog %.0f %.0f %s\n", theme_.fogStart, theme_.fogEnd, rgb(theme_.fog).c_str());
-  env += "Ambient " + rgb(theme_.ambient) + "\n";
+  env += "Ambient " + lightRgb(theme_.ambient) + "\n";
   env += Format("Sun %.1f %.1f\n", theme_.sunAzimuth, theme_.sunElevation);
   data_.AddText(dir_ + "env.dat", env);
   data_.AddText(dir_ + "world.dat", Format("VisRange 50000\nScale %.0f\nTerraScale %.0f 12.25\nSky\nTerrain 1\nScene\n",

@@ -12,6 +12,14 @@
 
 namespace datagen {
 
+namespace {
+
+// Lighting maps show a lamp's pool this many times brighter than the game's own light of
+// that lamp: the game lights whole meshes flat, the maps keep the pool's fall-off.
+constexpr float kLampPoolGain = 4.6f;
+
+}  // namespace
+
 bool TrackBuilder::SiteFree(double x, double z, double radius) const {
   for (const Site& s : sites_)
     if (std::hypot(s.x - x, s.z - z) < s.radius + radius) return false;
@@ -214,8 +222,9 @@ void TrackBuilder::AddLamp(const Frame& frame) {
   AddScene(Format("LampStand_%03d.sco", index), mesh);
   const Vector3 lantern{frame.origin.x, frame.origin.y + kLampHeight, frame.origin.z};
   // Nearby lamps add up on what they light (the game's lights keep their strength to the
-  // edge of their reach), so each one is dim, and barely there by day.
-  AddLight(lantern, theme_.night ? 150 : 100, theme_.night ? 650 : 400, theme_.night ? Colour{48, 40, 28} : Colour{24, 20, 16});
+  // edge of their reach, and three or four reach a truck between two lamps), so each one is
+  // dim, and barely there by day.
+  AddLight(lantern, theme_.night ? 150 : 100, theme_.night ? 650 : 400, theme_.night ? Colour{26, 22, 15} : Colour{12, 10, 8});
 }
 
 void TrackBuilder::AddLight(const Vector3& position, float radius1, float radius2, const Colour& colour) {
@@ -255,7 +264,7 @@ LightingSetup TrackBuilder::LightingFor() const {
   lighting.skyLight = Scale(theme_.skyLight, (theme_.night ? 1.0f : 1.6f) / 255.0f);
   if (theme_.night)
     for (const TrackLight& light : model_.lights)
-      lighting.lamps.push_back({light.position, Scale(light.colour, 2.5f / 255.0f), light.radius2});
+      lighting.lamps.push_back({light.position, Scale(light.colour, kLampPoolGain / 255.0f), light.radius2});
   lighting.terrain = &model_.terrain;
   lighting.size = options_.small ? 64 : 256;
   return lighting;

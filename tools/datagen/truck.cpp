@@ -25,11 +25,14 @@ constexpr UvRect kGlass{0.5f, 0.375f, 0.75f, 0.5f};
 constexpr UvRect kHeadlight{0.75f, 0.375f, 0.875f, 0.5f};
 constexpr UvRect kTailLight{0.875f, 0.375f, 1.0f, 0.5f};
 constexpr UvRect kTyre{0.0f, 0.5f, 0.25f, 0.75f};
-constexpr UvRect kDark{0.25f, 0.5f, 0.5f, 0.75f};
+constexpr UvRect kDark{0.25f, 0.5f, 0.5f, 0.625f};
 constexpr UvRect kTank{0.5f, 0.5f, 0.75f, 0.625f};
 constexpr UvRect kMarker{0.75f, 0.5f, 0.875f, 0.625f};
 constexpr UvRect kTrailerSide{0.0f, 0.75f, 1.0f, 1.0f};
 constexpr UvRect kTrailerPaint{0.25f, 0.625f, 0.5f, 0.75f};
+constexpr UvRect kTrailerDoors{0.5f, 0.625f, 0.75f, 0.75f};
+constexpr UvRect kTrailerRoof{0.75f, 0.625f, 1.0f, 0.75f};
+constexpr UvRect kMudFlap{0.875f, 0.5f, 1.0f, 0.625f};
 
 constexpr float kWheelRadius = 5.5f;
 constexpr float kFrontAxle = 78.0f;
@@ -44,6 +47,38 @@ void FillRect(Image& image, const UvRect& r, const std::function<Colour(float, f
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
       image.Set(x, y, ToRgb(paint((x - x0 + 0.5f) / (x1 - x0), (y - y0 + 0.5f) / (y1 - y0))));
+}
+
+// The trailer's rear: two doors with a seam between them, lock rods and handles,
+// hinges at the outer edges, a frame, warning tape along the sill and a number plate.
+// (u, v) run over the doors' rectangle, v downwards.
+Colour TrailerDoors(const TruckDesign& d, const Colour& panel, float u, float v) {
+  const Colour frame = Scale(panel, 0.7f);
+  if (u < 0.04f || u > 0.96f || v < 0.05f) return frame;
+  if (v > 0.86f) {
+    // Red and white reflective blocks along the sill.
+    return std::fmod(u * 10.0f, 1.0f) < 0.5f ? Colour{210, 30, 26} : Colour{236, 236, 236};
+  }
+  if (std::fabs(u - 0.5f) < 0.008f) return Scale(panel, 0.45f);
+  const float doorU = u < 0.5f ? u / 0.5f : (u - 0.5f) / 0.5f;  // 0..1 across one door
+  for (const float rod : {0.3f, 0.7f}) {
+    if (std::fabs(doorU - rod) < 0.025f) return Colour{176, 178, 184};
+    // A handle across each rod at waist height, and the rod's keepers.
+    if (std::fabs(doorU - rod) < 0.07f && std::fabs(v - 0.6f) < 0.02f) return Colour{150, 152, 158};
+    if (std::fabs(doorU - rod) < 0.045f && (std::fabs(v - 0.12f) < 0.015f || std::fabs(v - 0.8f) < 0.015f))
+      return Colour{90, 92, 96};
+  }
+  const bool outerEdge = u < 0.12f || u > 0.88f;
+  for (const float hinge : {0.18f, 0.42f, 0.66f})
+    if (outerEdge && std::fabs(v - hinge) < 0.025f) return Colour{70, 72, 76};
+  // The number plate on the right-hand door, above the tape.
+  if (u > 0.6f && u < 0.8f && v > 0.74f && v < 0.83f) {
+    const bool character = v > 0.76f && v < 0.81f && std::fmod((u - 0.6f) * 70.0f, 1.0f) < 0.55f && u > 0.615f && u < 0.785f;
+    return character ? Colour{30, 30, 34} : Colour{236, 200, 40};
+  }
+  // A stripe of the truck's colours across both doors.
+  if (v > 0.66f && v < 0.7f) return d.paint;
+  return panel;
 }
 
 Image BodyTexture(const TruckDesign& d, uint64_t seed) {
@@ -84,6 +119,16 @@ Image BodyTexture(const TruckDesign& d, uint64_t seed) {
   FillRect(image, kTank, [&](float, float v) { return Lerp({230, 232, 236}, {140, 144, 150}, std::fabs(v - 0.3f)); });
   FillRect(image, kMarker, [&](float, float) { return Colour{240, 150, 30}; });
   FillRect(image, kTrailerPaint, metallic(d.trailer));
+  FillRect(image, kTrailerDoors, [&](float u, float v) { return TrailerDoors(d, metallic(d.trailer)(u, v), u, v); });
+  FillRect(image, kTrailerRoof, [&](float u, float v) {
+    // Cross members under a thin skin show as faint bands across the roof.
+    const Colour skin = Scale(metallic(d.trailer)(u, v), 0.9f);
+    return std::fmod(v * 14.0f, 1.0f) < 0.12f ? Scale(skin, 0.86f) : skin;
+  });
+  FillRect(image, kMudFlap, [&](float u, float v) {
+    const Colour rubber = Scale({30, 30, 32}, 0.9f + 0.2f * noise.Value(u * 16, v * 16));
+    return (v > 0.1f && v < 0.22f && u > 0.15f && u < 0.85f) ? Colour{200, 202, 206} : rubber;
+  });
   FillRect(image, kTrailerSide, [&](float u, float v) {
     Colour c = metallic(d.trailer)(u, v);
     if (v > 0.86f) c = d.paint;
@@ -135,6 +180,21 @@ Image WheelTexture(uint64_t seed, const Colour& rim) {
       image.Set(x, y, ToRgb(c));
     }
   return image;
+}
+
+void AddFace(Mesh& mesh, const Vector3 (&p)[4], const UvRect& r, const Vector3& outward) {
+  const float uv[4][2] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
+  AddQuad(mesh, "Body", p, uv, outward);
+}
+
+// The van body's rear (its doors), roof, front and floor; the sides carry the livery.
+void AddTrailerEnds(Mesh& mesh, float halfWidth, float y0, float y1, float z0, float z1) {
+  const float x0 = -halfWidth, x1 = halfWidth;
+  // Seen from behind, looking along +z, +x is on the right: the doors' u runs with x.
+  AddFace(mesh, {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}, kTrailerDoors, {0, 0, -1});
+  AddFace(mesh, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, kTrailerRoof, {0, 1, 0});
+  AddFace(mesh, {{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}}, kTrailerPaint, {0, 0, 1});
+  AddFace(mesh, {{x0, y0, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}}, kDark, {0, -1, 0});
 }
 
 void AddTrailerSideLivery(Mesh& mesh, float x, float y0, float y1, float z0, float z1) {
@@ -198,15 +258,20 @@ Mesh BodyMesh(const TruckDesign& d) {
   // Fifth wheel and the trailer: a long box van with side livery and tail lights.
   AddBox(mesh, "Body", f, {0, 9, 30}, {16, 3, 20}, Rect(kDark));
   const float trailerFront = 34, trailerBack = -100;
-  AddBox(mesh, "Body", f, {0, 12, (trailerFront + trailerBack) * 0.5f}, {26, 30, trailerFront - trailerBack}, Rect(kTrailerPaint), true);
-  AddTrailerSideLivery(mesh, 13.05f, 13, 41, trailerBack + 2, trailerFront - 2);
-  AddTrailerSideLivery(mesh, -13.05f, 13, 41, trailerBack + 2, trailerFront - 2);
+  AddTrailerEnds(mesh, 13, 12, 42, trailerBack, trailerFront);
+  AddTrailerSideLivery(mesh, 13, 12, 42, trailerBack, trailerFront);
+  AddTrailerSideLivery(mesh, -13, 12, 42, trailerBack, trailerFront);
   for (int side = -1; side <= 1; side += 2) {
     AddBox(mesh, "Body", f, {side * 9.0f, 7, trailerBack - 0.3f}, {6, 3, 1}, Rect(kTailLight));
     AddBox(mesh, "Body", f, {side * 12.8f, 40, trailerBack + 10}, {1, 1.5f, 2}, Rect(kMarker));
     AddBox(mesh, "Body", f, {side * 12.8f, 40, trailerFront - 8}, {1, 1.5f, 2}, Rect(kMarker));
   }
   AddBox(mesh, "Body", f, {0, 5, trailerBack + 1}, {24, 2, 2}, Rect(kDark));  // under-run bar
+  // Mud flaps behind the trailer's rear wheels.
+  for (int side = -1; side <= 1; side += 2) {
+    const float x = side * kTrack, z = kRearAxle - kWheelRadius - 2;
+    AddFace(mesh, {{x - 3.5f, 1.5f, z}, {x - 3.5f, 11, z}, {x + 3.5f, 11, z}, {x + 3.5f, 1.5f, z}}, kMudFlap, {0, 0, -1});
+  }
   // Drive axles under the cab and a second trailer axle: these tyres are part of the body.
   for (const float z : {38.0f, 24.0f, kRearAxle + 14.0f})
     for (int side = -1; side <= 1; side += 2) {

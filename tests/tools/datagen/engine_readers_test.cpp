@@ -350,6 +350,9 @@ TEST_F(GeneratedSetInTheEngine, OpponentLapFollowsTheRoadInEqualTimeSteps) {
   }
 }
 
+// One 0..255 channel of a packed colour, the one whose low bit sits at `shift`.
+float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF); }
+
 TEST_F(GeneratedSetInTheEngine, SunEnvironmentAndOpponentLapReadAsWritten) {
   for (size_t t = 0; t < SmallSet().tracks.size(); ++t) {
     const TrackModel& model = SmallSet().tracks[t];
@@ -358,15 +361,26 @@ TEST_F(GeneratedSetInTheEngine, SunEnvironmentAndOpponentLapReadAsWritten) {
     gSun.Load((dir + "Sun.ini").c_str());
     ASSERT_TRUE(gSun.loaded);
     for (const t4kTexture* image : {gSun.sunImage, gSun.glowImage, gSun.godRays}) EXPECT_FALSE(IsPlaceholder(image));
+    // The game's sun keeps the theme's hue: its channels are the theme's, scaled alike.
     const Colour& sun = model.theme.sunColour;
-    EXPECT_EQ(gSun.sunColor, 0xFF000000u | uint32_t(std::lround(sun.r)) << 16 | uint32_t(std::lround(sun.g)) << 8 |
-                                 uint32_t(std::lround(sun.b)));
+    const float scale = Channel(gSun.sunColor, 16) / sun.r;
+    EXPECT_NEAR(Channel(gSun.sunColor, 8), sun.g * scale, 1.0f);
+    EXPECT_NEAR(Channel(gSun.sunColor, 0), sun.b * scale, 1.0f);
 
     renderer().fogStart = 0;
     renderer().fogEnd = 0;
+    renderer().ambientColor = 0;
     ReadEnvironment(model.theme.folder.c_str());
     EXPECT_FLOAT_EQ(renderer().fogStart, model.theme.fogStart);
     EXPECT_FLOAT_EQ(renderer().fogEnd, model.theme.fogEnd);
+    // A white face turned full to the sun takes the sun over the ambient light, and the
+    // device clips at white: that sum stays short of white by day (the faces of a white
+    // trailer keep their shading) and well under it at night.
+    const float ceiling = model.theme.night ? 150.0f : 248.0f;
+    float brightest = 0;
+    for (const int shift : {16, 8, 0})
+      brightest = std::max(brightest, Channel(gSun.sunColor, shift) + Channel(renderer().ambientColor, shift));
+    EXPECT_NEAR(brightest, ceiling, 2.0f);
     const float azimuth = model.theme.sunAzimuth * 3.14159265f / 180, elevation = model.theme.sunElevation * 3.14159265f / 180;
     EXPECT_NEAR(gSun.direction.y, std::sin(elevation), 0.01f);
     EXPECT_NEAR(gSun.direction.x, std::sin(azimuth) * std::cos(elevation), 0.01f);
