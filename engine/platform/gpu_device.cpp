@@ -229,22 +229,36 @@ bool GpuDevice::CreateBackBuffer() {
   return true;
 }
 
+namespace {
+
+// Compiles and links one of the device's own programs; 0 with a log line on failure.
+GLuint BuildDeviceProgram(const std::string& source, const char* what) {
+  std::string log;
+  const GLuint shader = CompileVertexShader(source, log);
+  const GLuint program = shader ? LinkVertexProgram({shader}, log) : 0;
+  if (program == 0) t4kLogPrint("GpuDevice: can't build the %s vertex program:\n%s\n", what, log.c_str());
+  return program;
+}
+
+}  // namespace
+
 bool GpuDevice::CreatePrograms() {
   GpuDeviceGl& gl = *gl_;
-  // Compiles and links one of the device's own programs.
-  auto build = [](const std::string& source, const char* what) -> GLuint {
-    std::string log;
-    const GLuint shader = CompileVertexShader(source, log);
-    const GLuint program = shader ? LinkVertexProgram({shader}, log) : 0;
-    if (program == 0) t4kLogPrint("GpuDevice: can't build the %s vertex program:\n%s\n", what, log.c_str());
-    return program;
-  };
-  gl.worldProgram = build(WorldProgramSource(), "world");
-  gl.screenProgram = build(ScreenProgramSource(), "screen");
-  if (gl.worldProgram == 0 || gl.screenProgram == 0) return false;
-  gl.world.Load(gl.worldProgram);
-  gl.screen.Load(gl.screenProgram);
-  return true;
+  gl.screenProgram = BuildDeviceProgram(ScreenProgramSource(), "screen");
+  if (gl.screenProgram != 0) gl.screen.Load(gl.screenProgram);
+  // The world program with everything on: when it builds, every lighter variant does.
+  const WorldProgramVariant everything{true, kMaxLights, kTextureStages};
+  return gl.screenProgram != 0 && WorldProgramFor(everything) != nullptr;
+}
+
+GpuWorldProgram* GpuDevice::WorldProgramFor(const WorldProgramVariant& variant) {
+  GpuWorldProgram& entry = gl_->worldPrograms[static_cast<size_t>(variant.Index())];
+  if (entry.program == 0 && !entry.failed) {
+    entry.program = BuildDeviceProgram(WorldProgramSource(variant), "world");
+    entry.failed = entry.program == 0;
+    if (entry.program != 0) entry.at.Load(entry.program);
+  }
+  return entry.program != 0 ? &entry : nullptr;
 }
 
 void GpuDevice::ApplyDefaultStates() {
@@ -306,7 +320,7 @@ GpuDevice::~GpuDevice() {
   resources_.clear();
   if (context_ == nullptr) return;
   GpuDeviceGl& gl = *gl_;
-  glDeleteProgram(gl.worldProgram);
+  for (const GpuWorldProgram& world : gl.worldPrograms) glDeleteProgram(world.program);
   glDeleteProgram(gl.screenProgram);
   glDeleteTextures(1, &gl.whiteTexture);
   glDeleteFramebuffers(2, gl.backBufferFramebuffer);

@@ -76,6 +76,8 @@ constexpr uint32_t kVertexShaderVersion11 = 0xFFFE0101;
 constexpr int kLightSlots = 32;  // lights may be set in slots 0..31; eight can be on at once
 
 struct GpuDeviceGl;
+struct GpuWorldProgram;
+struct WorldProgramVariant;
 
 class GpuDevice {
 public:
@@ -208,6 +210,10 @@ private:
   bool CheckDriver();
   bool CreateBackBuffer();
   bool CreatePrograms();
+  // The world program variant, built on first use; none when it cannot be built.
+  GpuWorldProgram* WorldProgramFor(const WorldProgramVariant& variant);
+  // The variant the current states draw with.
+  WorldProgramVariant CurrentWorldVariant() const;
   void ApplyDefaultStates();
   void ReadCaps();
 
@@ -234,7 +240,7 @@ private:
 
   // Programs (gpu_device_programs.cpp).
   void ApplyProgram(const GpuVertexLayout& layout);
-  void UploadWorldUniforms(const GpuVertexLayout& layout);
+  void UploadWorldUniforms(GpuWorldProgram& program, const GpuVertexLayout& layout);
   void UploadScreenUniforms(const GpuVertexLayout& layout);
   void UploadGameUniforms(const GpuVertexProgram& program);
 

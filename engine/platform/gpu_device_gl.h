@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 
 #include "engine/platform/gpu_gl_programs.h"
@@ -16,6 +17,21 @@ inline GlVec4 ColourToGl(uint32_t argb) {
           static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24 & 0xFF) / 255.0f};
 }
 
+// One variant of the world program and the uniform groups it was last given.
+struct GpuWorldProgram {
+  GLuint program = 0;
+  bool failed = false;  // its build failed once; it is not tried again
+  WorldProgramUniforms at;
+  struct Uploaded {
+    uint64_t transforms = 0;
+    uint64_t texCoords = 0;
+    uint64_t lighting = 0;
+    uint64_t material = 0;
+    uint64_t lights = 0;
+    uint32_t format = 0xFFFFFFFFu;
+  } uploaded;
+};
+
 struct GpuDeviceGl {
   explicit GpuDeviceGl(GpuCounters& counters) : cache(counters) {}
 
@@ -26,19 +42,11 @@ struct GpuDeviceGl {
   GLuint backBufferFramebuffer[2] = {0, 0};
   GLuint backBufferDepth = 0;
 
-  // The device's vertex programs and what each was last given.
-  GLuint worldProgram = 0;
+  // The device's vertex programs and what each was last given. The world program's
+  // variants are built the first time a draw needs them.
+  std::array<GpuWorldProgram, kWorldProgramVariants> worldPrograms;
   GLuint screenProgram = 0;
-  WorldProgramUniforms world;
   ScreenProgramUniforms screen;
-  struct WorldUploaded {
-    uint64_t transforms = 0;
-    uint64_t texCoords = 0;
-    uint64_t lighting = 0;
-    uint64_t material = 0;
-    uint64_t lights = 0;
-    uint32_t format = 0xFFFFFFFFu;
-  } worldUploaded;
   struct ScreenUploaded {
     uint64_t viewport = 0;
     uint32_t format = 0xFFFFFFFFu;

@@ -66,14 +66,31 @@ void GpuDevice::ApplyProgram(const GpuVertexLayout& layout) {
     cache.UseProgram(gl_->screenProgram);
     UploadScreenUniforms(layout);
   } else {
-    cache.UseProgram(gl_->worldProgram);
-    UploadWorldUniforms(layout);
+    GpuWorldProgram* world = WorldProgramFor(CurrentWorldVariant());
+    // A variant that cannot be built draws with the one that has everything on.
+    if (world == nullptr) world = WorldProgramFor({true, kMaxLights, kTextureStages});
+    if (world == nullptr) return;
+    cache.UseProgram(world->program);
+    UploadWorldUniforms(*world, layout);
   }
 }
 
-void GpuDevice::UploadWorldUniforms(const GpuVertexLayout& layout) {
-  GpuDeviceGl::WorldUploaded& uploaded = gl_->worldUploaded;
-  const WorldProgramUniforms& at = gl_->world;
+WorldProgramVariant GpuDevice::CurrentWorldVariant() const {
+  WorldProgramVariant variant;
+  variant.lit = renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
+  if (variant.lit)
+    variant.lightCount = std::min<int>(static_cast<int>(std::count(lightEnabled_.begin(), lightEnabled_.end(), true)), kMaxLights);
+  // Stages from the first disabled one on take no coordinates.
+  variant.stageCount = 0;
+  while (variant.stageCount < kTextureStages &&
+         stageStates_[variant.stageCount][static_cast<uint32_t>(StageState::ColorOp)] != GpuTextureOp::Disable)
+    ++variant.stageCount;
+  return variant;
+}
+
+void GpuDevice::UploadWorldUniforms(GpuWorldProgram& program, const GpuVertexLayout& layout) {
+  GpuWorldProgram::Uploaded& uploaded = program.uploaded;
+  const WorldProgramUniforms& at = program.at;
   GlStateCache& cache = gl_->cache;
   const auto state = [this](RenderState which) { return renderStates_[static_cast<uint32_t>(which)]; };
 
@@ -119,7 +136,6 @@ void GpuDevice::UploadWorldUniforms(const GpuVertexLayout& layout) {
   }
 
   if (uploaded.lighting != lightingVersion_) {
-    glUniform1i(at.lighting, state(RenderState::Lighting) != 0);
     glUniform1i(at.colorVertex, state(RenderState::ColorVertex) != 0);
     glUniform1i(at.normalize, state(RenderState::NormalizeNormals) != 0);
     glUniform1i(at.specular, state(RenderState::SpecularEnable) != 0);

@@ -18,7 +18,6 @@ uniform int uTexDims[8];           // components of the coordinate set the stage
 uniform bool uHasNormal;
 uniform bool uHasDiffuse;
 uniform bool uHasSpecular;
-uniform bool uLighting;
 uniform bool uColorVertex;
 uniform bool uNormalize;
 uniform bool uSpecular;
@@ -59,7 +58,7 @@ void Light(vec3 eye, vec3 normal, out vec4 colour, out vec4 specular) {
   vec3 diffuseSum = vec3(0.0);
   vec3 specularSum = vec3(0.0);
   vec3 toViewer = (uLocalViewer && dot(eye, eye) > 0.0) ? -normalize(eye) : vec3(0.0, 0.0, -1.0);
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     if (uLightType[i] == 0) continue;
     vec3 toLight;
     float strength = 1.0;
@@ -135,16 +134,16 @@ void main() {
   vec3 eye = eyePosition.xyz;
   vec3 normal = uHasNormal ? uNormalMatrix * gl_Normal : vec3(0.0);
   if (uNormalize && dot(normal, normal) > 0.0) normal = normalize(normal);
-  if (uLighting) {
-    vec4 colour;
-    vec4 specular;
-    Light(eye, normal, colour, specular);
-    gl_FrontColor = colour;
-    gl_FrontSecondaryColor = specular;
-  } else {
-    gl_FrontColor = uHasDiffuse ? gl_Color : vec4(1.0);
-    gl_FrontSecondaryColor = uHasSpecular ? gl_SecondaryColor : vec4(0.0);
-  }
+#if LIT
+  vec4 colour;
+  vec4 specular;
+  Light(eye, normal, colour, specular);
+  gl_FrontColor = colour;
+  gl_FrontSecondaryColor = specular;
+#else
+  gl_FrontColor = uHasDiffuse ? gl_Color : vec4(1.0);
+  gl_FrontSecondaryColor = uHasSpecular ? gl_SecondaryColor : vec4(0.0);
+#endif
   gl_FogFragCoord = uRangeFog ? length(eye) : abs(eye.z);
 )";
 
@@ -223,9 +222,13 @@ GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log
   return 0;
 }
 
-std::string WorldProgramSource() {
+std::string WorldProgramSource(const WorldProgramVariant& variant) {
+  // The version line comes first; the variant's switches follow it.
   std::string source(kWorldProgramBody);
-  for (int stage = 0; stage < kTextureStages; ++stage) {
+  const size_t afterVersion = source.find('\n') + 1;
+  source.insert(afterVersion, "#define LIT " + std::to_string(variant.lit ? 1 : 0) + "\n#define LIGHT_COUNT " +
+                                  std::to_string(variant.lit ? variant.lightCount : 0) + "\n");
+  for (int stage = 0; stage < variant.stageCount; ++stage) {
     const std::string index = std::to_string(stage);
     source += "  gl_TexCoord[" + index + "] = StageCoordinate(" + index + ", gl_MultiTexCoord" +
               index + ", eye, normal);\n";
@@ -258,7 +261,6 @@ void WorldProgramUniforms::Load(GLuint program) {
   hasNormal = at("uHasNormal");
   hasDiffuse = at("uHasDiffuse");
   hasSpecular = at("uHasSpecular");
-  lighting = at("uLighting");
   colorVertex = at("uColorVertex");
   normalize = at("uNormalize");
   specular = at("uSpecular");

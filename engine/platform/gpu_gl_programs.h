@@ -21,8 +21,21 @@ GLuint CompileVertexShader(std::string_view source, std::string& log);
 // failure. The shader objects are detached and deleted either way.
 GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log);
 
+// Which build of the program for transformed vertices draws: a program that does only
+// the work the states ask for runs much faster on software rasterisers, which run every
+// branch of a program for every vertex.
+struct WorldProgramVariant {
+  bool lit = false;     // lighting on
+  int lightCount = 0;   // lights switched on, 0 to kMaxLights; 0 when unlit
+  int stageCount = 1;   // texture stages before the first disabled one, 0 to kTextureStages
+
+  // Each variant's place in the device's table.
+  int Index() const { return (lit ? 1 + lightCount : 0) * (kTextureStages + 1) + stageCount; }
+};
+constexpr int kWorldProgramVariants = (kMaxLights + 2) * (kTextureStages + 1);
+
 // Source of the program for transformed vertices (world, view, projection, lights).
-std::string WorldProgramSource();
+std::string WorldProgramSource(const WorldProgramVariant& variant);
 
 // Source of the program for pre-transformed screen vertices.
 std::string ScreenProgramSource();
@@ -43,7 +56,6 @@ struct WorldProgramUniforms {
   GLint hasNormal = -1;
   GLint hasDiffuse = -1;
   GLint hasSpecular = -1;
-  GLint lighting = -1;
   GLint colorVertex = -1;
   GLint normalize = -1;
   GLint specular = -1;

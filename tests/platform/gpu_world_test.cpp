@@ -292,6 +292,35 @@ TEST_F(GpuLightingTest, OnlyEightLightsShine) {
   EXPECT_THAT(At(PresentAndRead(), 32, 32), NearColour(0xFFCCCCCCu, 2));
 }
 
+TEST_F(GpuLightingTest, EachDrawIsLitByTheLightsOnAtThatDraw) {
+  // Four slots each adding a fifth of white, switched between draws: every draw counts the
+  // lights on at that draw, also when an earlier count comes back after the lights changed.
+  for (int slot = 0; slot < 4; ++slot) {
+    GpuLight light;
+    light.type = GpuLightType::Directional;
+    light.diffuse = {0.2f, 0.2f, 0.2f, 1};
+    light.direction = {0, 0, 1};
+    device_->SetLight(slot, light);
+  }
+  device_->SetRenderState(RenderState::ColorVertex, 0);  // lit draws take the white material
+  struct Step {
+    int lightsOn;
+    bool lighting;
+    uint32_t expected;
+  };
+  const Step steps[] = {{1, true, 0xFF333333}, {3, true, 0xFF999999}, {0, true, 0xFF000000},
+                        {3, false, 0xFF204060}, {2, true, 0xFF666666}, {4, true, 0xFFCCCCCC},
+                        {3, true, 0xFF999999}};
+  for (const Step& step : steps) {
+    for (int slot = 0; slot < 4; ++slot) device_->LightEnable(slot, slot < step.lightsOn);
+    device_->SetRenderState(RenderState::Lighting, step.lighting ? 1 : 0);
+    ClearTo(0xFF000000);
+    DrawQuad(FacingQuad(-8, -8, 8, 8, 10, 0xFF204060));
+    EXPECT_THAT(At(PresentAndRead(), 32, 32), NearColour(step.expected, 2))
+        << step.lightsOn << " lights, lighting " << step.lighting;
+  }
+}
+
 // --- Texture coordinates --------------------------------------------------------------
 
 // A 2 × 2 texture: red, green on top; blue, white below.
