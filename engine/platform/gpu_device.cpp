@@ -252,13 +252,17 @@ bool GpuDevice::CreatePrograms() {
 }
 
 GpuWorldProgram* GpuDevice::WorldProgramFor(const WorldProgramVariant& variant) {
-  GpuWorldProgram& entry = gl_->worldPrograms[static_cast<size_t>(variant.Index())];
-  if (entry.program == 0 && !entry.failed) {
+  for (GpuWorldProgram& entry : gl_->worldPrograms) {
+    if (entry.made && entry.variant == variant) return entry.program != 0 ? &entry : nullptr;
+    if (entry.made) continue;
+    entry.made = true;
+    entry.variant = variant;
     entry.program = BuildDeviceProgram(WorldProgramSource(variant), "world");
-    entry.failed = entry.program == 0;
-    if (entry.program != 0) entry.at.Load(entry.program);
+    if (entry.program == 0) return nullptr;
+    entry.at.Load(entry.program);
+    return &entry;
   }
-  return entry.program != 0 ? &entry : nullptr;
+  return nullptr;  // every entry taken: the caller draws with the one that has everything on
 }
 
 void GpuDevice::ApplyDefaultStates() {

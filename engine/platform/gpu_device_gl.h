@@ -19,8 +19,9 @@ inline GlVec4 ColourToGl(uint32_t argb) {
 
 // One variant of the world program and the uniform groups it was last given.
 struct GpuWorldProgram {
+  WorldProgramVariant variant;
+  bool made = false;    // this entry holds a variant (built, or failed to build)
   GLuint program = 0;
-  bool failed = false;  // its build failed once; it is not tried again
   WorldProgramUniforms at;
   struct Uploaded {
     uint64_t transforms = 0;

@@ -80,11 +80,17 @@ WorldProgramVariant GpuDevice::CurrentWorldVariant() const {
   variant.lit = renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
   if (variant.lit)
     variant.lightCount = std::min<int>(static_cast<int>(std::count(lightEnabled_.begin(), lightEnabled_.end(), true)), kMaxLights);
-  // Stages from the first disabled one on take no coordinates.
+  // Stages from the first disabled one on take no coordinates; a stage that neither
+  // generates nor transforms its coordinates passes them through.
   variant.stageCount = 0;
-  while (variant.stageCount < kTextureStages &&
-         stageStates_[variant.stageCount][static_cast<uint32_t>(StageState::ColorOp)] != GpuTextureOp::Disable)
+  while (variant.stageCount < kTextureStages) {
+    const auto& states = stageStates_[variant.stageCount];
+    if (states[static_cast<uint32_t>(StageState::ColorOp)] == GpuTextureOp::Disable) break;
+    const uint32_t generation = (states[static_cast<uint32_t>(StageState::TexCoordIndex)] >> 16) & 3;
+    const uint32_t transformed = states[static_cast<uint32_t>(StageState::TextureTransformFlags)] & 0xFF;
+    if (generation == 0 && transformed == 0) variant.plainStages |= 1u << variant.stageCount;
     ++variant.stageCount;
+  }
   return variant;
 }
 

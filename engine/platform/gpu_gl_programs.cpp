@@ -230,8 +230,11 @@ std::string WorldProgramSource(const WorldProgramVariant& variant) {
                                   std::to_string(variant.lit ? variant.lightCount : 0) + "\n");
   for (int stage = 0; stage < variant.stageCount; ++stage) {
     const std::string index = std::to_string(stage);
-    source += "  gl_TexCoord[" + index + "] = StageCoordinate(" + index + ", gl_MultiTexCoord" +
-              index + ", eye, normal);\n";
+    if (variant.plainStages & (1u << stage))
+      source += "  gl_TexCoord[" + index + "] = gl_MultiTexCoord" + index + ";\n";
+    else
+      source += "  gl_TexCoord[" + index + "] = StageCoordinate(" + index + ", gl_MultiTexCoord" + index +
+                ", eye, normal);\n";
   }
   return source + "}\n";
 }

@@ -25,14 +25,16 @@ GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log
 // the work the states ask for runs much faster on software rasterisers, which run every
 // branch of a program for every vertex.
 struct WorldProgramVariant {
-  bool lit = false;     // lighting on
-  int lightCount = 0;   // lights switched on, 0 to kMaxLights; 0 when unlit
-  int stageCount = 1;   // texture stages before the first disabled one, 0 to kTextureStages
+  bool lit = false;          // lighting on
+  int lightCount = 0;        // lights switched on, 0 to kMaxLights; 0 when unlit
+  int stageCount = 1;        // texture stages before the first disabled one, 0 to kTextureStages
+  uint32_t plainStages = 0;  // bit per stage: its coordinates pass through unchanged
 
-  // Each variant's place in the device's table.
-  int Index() const { return (lit ? 1 + lightCount : 0) * (kTextureStages + 1) + stageCount; }
+  bool operator==(const WorldProgramVariant&) const = default;
 };
-constexpr int kWorldProgramVariants = (kMaxLights + 2) * (kTextureStages + 1);
+
+// How many world program variants a device keeps; a race uses a few dozen.
+constexpr int kWorldProgramVariants = 96;
 
 // Source of the program for transformed vertices (world, view, projection, lights).
 std::string WorldProgramSource(const WorldProgramVariant& variant);
