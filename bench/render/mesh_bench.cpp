@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/bench_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -29,21 +30,9 @@ void EnterWorkFolder() {
 
 // One window and render device for every run, headless unless told otherwise.
 t4kRenderer* Device() {
-  static std::unique_ptr<platform::Window> window;
-  static std::unique_ptr<t4kRenderer> renderer;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    EnterWorkFolder();
-    window = std::make_unique<platform::Window>();
-    renderer = std::make_unique<t4kRenderer>();
-    if (!window->Create("mesh bench", 320, 240) || !renderer->Create(*window) ||
-        !renderer->SetMode(320, 240, 32, kModeWindowed))
-      renderer.reset();
-    g_renderer = renderer.get();
-  }
-  return renderer.get();
+  EnterWorkFolder();
+  static bench::BenchDevice device("mesh bench", 320, 240);
+  return device.Ready() ? &device.Renderer() : nullptr;
 }
 
 // Writes the grid as a text mesh: (kCells + 1)² vertices, 2 kCells² triangles.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprites.h"
@@ -30,22 +31,9 @@ std::filesystem::path WorkFolder() {
 
 // One window and render device for every benchmark, headless unless told otherwise.
 t4kRenderer* Device() {
-  static std::unique_ptr<platform::Window> window;
-  static std::unique_ptr<t4kRenderer> renderer;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WorkFolder();
-    window = std::make_unique<platform::Window>();
-    renderer = std::make_unique<t4kRenderer>();
-    if (!window->Create("render bench", 800, 600) || !renderer->Create(*window) ||
-        !renderer->SetMode(800, 600, 32, kModeWindowed)) {
-      renderer.reset();
-    }
-    g_renderer = renderer.get();
-  }
-  return renderer.get();
+  WorkFolder();
+  static bench::BenchDevice device("render bench", 800, 600);
+  return device.Ready() ? &device.Renderer() : nullptr;
 }
 
 // Writes a 24-bit bitmap of a colour pattern.

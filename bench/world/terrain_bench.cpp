@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "engine/platform/window.h"
 #include "engine/render/bmp_writer.h"
 #include "engine/render/renderer.h"
@@ -101,23 +102,6 @@ void LogIntoScratch() {
   (void)moved;
 }
 
-// An offscreen window with a render device, for the load that makes textures too.
-class BenchDevice {
-public:
-  BenchDevice() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!window_.Create("terrain bench", 640, 480) || !renderer_.Create(window_)) return;
-    ready_ = renderer_.SetMode(640, 480, 32, kModeWindowed);
-  }
-  ~BenchDevice() { renderer_.Shutdown(); }
-  bool Ready() const { return ready_; }
-  t4kRenderer& Renderer() { return renderer_; }
-
-private:
-  platform::Window window_;
-  t4kRenderer renderer_;
-  bool ready_ = false;
-};
 
 void BM_TerrainLoad512(benchmark::State& state) {
   LogIntoScratch();
@@ -139,7 +123,7 @@ BENCHMARK(BM_TerrainLoad512)->Unit(benchmark::kMillisecond);
 
 void BM_TerrainLoad512WithTextures(benchmark::State& state) {
   LogIntoScratch();
-  static BenchDevice device;
+  static bench::BenchDevice device("terrain bench", 640, 480);
   if (!device.Ready()) {
     state.SkipWithError("no offscreen OpenGL device");
     return;

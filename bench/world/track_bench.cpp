@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_device.h"
 #include "engine/core/file.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/window.h"
@@ -38,26 +39,9 @@ bool EnterGameData() {
   return entered;
 }
 
-// An offscreen window with a render device.
-class BenchDevice {
-public:
-  BenchDevice() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!window_.Create("track bench", 640, 480) || !renderer_.Create(window_)) return;
-    ready_ = renderer_.SetMode(640, 480, 32, kModeWindowed);
-  }
-  ~BenchDevice() { renderer_.Shutdown(); }
-  bool Ready() const { return ready_; }
-  t4kRenderer& Renderer() { return renderer_; }
 
-private:
-  platform::Window window_;
-  t4kRenderer renderer_;
-  bool ready_ = false;
-};
-
-BenchDevice& Device() {
-  static BenchDevice device;
+bench::BenchDevice& Device() {
+  static bench::BenchDevice device("track bench", 640, 480);
   return device;
 }
 

@@ -171,6 +171,15 @@ protected:
     device_->SetMaterial(material);
   }
 
+  // A grey light shining along +z, onto the quads that face the camera.
+  static GpuLight FrontLight(float level) {
+    GpuLight light;
+    light.type = GpuLightType::Directional;
+    light.diffuse = {level, level, level, 1};
+    light.direction = {0, 0, 1};
+    return light;
+  }
+
   static GpuLight PointLight(Vector3 position, float range) {
     GpuLight light;
     light.type = GpuLightType::Point;
@@ -279,11 +288,7 @@ TEST_F(GpuLightingTest, UnlitDrawsShowTheVertexColour) {
 TEST_F(GpuLightingTest, OnlyEightLightsShine) {
   // Ten slots on, each adding a tenth of white: the first eight (by slot) count.
   for (int slot = 0; slot < 10; ++slot) {
-    GpuLight light;
-    light.type = GpuLightType::Directional;
-    light.diffuse = {0.1f, 0.1f, 0.1f, 1};
-    light.direction = {0, 0, 1};
-    device_->SetLight(slot, light);
+    device_->SetLight(slot, FrontLight(0.1f));
     device_->LightEnable(slot, true);
   }
   EXPECT_FALSE(device_->SetLight(32, GpuLight{}));
@@ -295,13 +300,7 @@ TEST_F(GpuLightingTest, OnlyEightLightsShine) {
 TEST_F(GpuLightingTest, EachDrawIsLitByTheLightsOnAtThatDraw) {
   // Four slots each adding a fifth of white, switched between draws: every draw counts the
   // lights on at that draw, also when an earlier count comes back after the lights changed.
-  for (int slot = 0; slot < 4; ++slot) {
-    GpuLight light;
-    light.type = GpuLightType::Directional;
-    light.diffuse = {0.2f, 0.2f, 0.2f, 1};
-    light.direction = {0, 0, 1};
-    device_->SetLight(slot, light);
-  }
+  for (int slot = 0; slot < 4; ++slot) device_->SetLight(slot, FrontLight(0.2f));
   device_->SetRenderState(RenderState::ColorVertex, 0);  // lit draws take the white material
   struct Step {
     int lightsOn;
