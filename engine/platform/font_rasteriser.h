@@ -1,0 +1,74 @@
+#pragma once
+// FontRasteriser: the platform's TrueType rasteriser. A Windows face name is mapped to an
+// installed family (a small alias table first, then fontconfig's own matching), opened
+// with FreeType at a GDI-style character height, and single printable characters are
+// measured and drawn antialiased, white on an opaque black cell, into a caller's 32-bit
+// pixel buffer. Sizes are in pixels; the caller has already converted points at 96 dots
+// per inch.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The family an alias names for a Windows face ("Courier New" -> "Liberation Mono"),
+// compared without regard to case; empty when the face has no alias.
+std::string_view FontFamilyAlias(std::string_view windowsFace);
+
+// One character's cell the way GDI's text extent gives it: the advance width and the
+// font's full line height (ascent plus descent), in pixels.
+struct CharExtent {
+  int cx = 0;
+  int cy = 0;
+};
+
+// A caller's 32-bit pixel buffer (0xAARRGGBB words), rows of pitch words top-down.
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // words per row, at least width
+};
+
+class FontRasteriser {
+public:
+  // Opens the installed font that best serves a Windows face. characterHeight is GDI's:
+  // negative for the em height in pixels, positive for the cell height. Null when no font
+  // file can be opened at all (fontconfig finds nothing, or FreeType rejects every match).
+  static std::unique_ptr<FontRasteriser> Open(std::string_view windowsFace, int characterHeight, bool bold,
+                                              bool italic);
+  ~FontRasteriser();
+  FontRasteriser(const FontRasteriser&) = delete;
+  FontRasteriser& operator=(const FontRasteriser&) = delete;
+
+  // The family and style of the font actually opened, for the log.
+  const std::string& FamilyName() const { return family_; }
+  const std::string& StyleName() const { return style_; }
+  // Ascent plus descent of the font at its size, in pixels.
+  int LineHeight() const { return ascent_ + descent_; }
+
+  // The cell of one character: its advance and the line height.
+  CharExtent Measure(char character) const;
+  // Fills the character's cell at (x, y) with black and draws the character white over
+  // it, antialiased; whatever falls outside the target is clipped.
+  void Draw(char character, int x, int y, const PixelTarget& target) const;
+
+private:
+  struct Handles;
+  FontRasteriser();
+  // Loads a glyph into the face's slot, emboldened or slanted where the font lacks the
+  // weight or the slant asked for; false when the face has no such glyph image.
+  bool LoadGlyph(char character, bool render) const;
+
+  std::unique_ptr<Handles> handles_;
+  std::string family_;
+  std::string style_;
+  int ascent_ = 0;
+  int descent_ = 0;
+  bool emboldenSynthetic_ = false;
+  bool slantSynthetic_ = false;
+};
+
+}  // namespace platform
