@@ -75,6 +75,8 @@ t4kMaterial& t4kMaterial::operator=(t4kMaterial&& other) noexcept {
   glossTexture = std::exchange(other.glossTexture, nullptr);
   alphaRef = other.alphaRef;
   drawRoutine = other.drawRoutine;
+  pixelShader = std::move(other.pixelShader);
+  vertexShader = std::move(other.vertexShader);
   return *this;
 }
 
@@ -88,6 +90,8 @@ void t4kMaterial::ReleaseTextures() {
 
 void t4kMaterial::Release() {
   ReleaseTextures();
+  pixelShader.Release();
+  vertexShader.Release();
   flags = 0;
   name[0] = '\0';
   colour = kDefaultMaterialColour;

@@ -13,6 +13,7 @@
 
 #include "engine/core/color.h"
 #include "engine/platform/gpu_texture.h"
+#include "engine/render/shader.h"
 
 struct t4kFile;
 class t4kLightSystem;
@@ -96,6 +97,8 @@ public:
   t4kTexture* glossTexture = nullptr;                    // loaded and held; nothing draws with it
   float alphaRef = kDefaultAlphaRef;                     // read and kept; nothing draws with it
   t4kDrawRoutine drawRoutine = DrawDefault;
+  t4kPixelShader pixelShader;                            // created empty, released with the material
+  t4kVertexShader vertexShader;                          // created empty, released with the material
 
   // A material with the defaults and the next identity of the counter.
   t4kMaterial();
