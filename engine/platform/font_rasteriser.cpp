@@ -6,9 +6,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <strings.h>
 
@@ -19,22 +21,38 @@ namespace {
 struct FaceAlias {
   const char* windowsFace;
   const char* family;
+  float emScale;  // the stand-in's em against the face's, so its letters come out as tall
 };
 
 // Windows faces the game asks for and the installed families that stand in for them.
+// The segment-display face (fourteen segments, so "/" and letters read as well as the
+// digits) fills its whole em, where the digital readout's digits fill about six tenths
+// of it: it is set smaller so the readouts keep their line spacing.
 constexpr std::array<FaceAlias, 6> kFaceAliases = {{
-    {"SF Digital Readout", "DSEG7 Classic"},
-    {"Impact", "Bebas Neue"},
-    {"Courier New", "Liberation Mono"},
-    {"Verdana", "DejaVu Sans"},
-    {"Zeroes", "DejaVu Sans Mono"},
-    {"Arial", "Liberation Sans"},
+    {"SF Digital Readout", "DSEG14 Classic", 0.6f},
+    {"Impact", "Bebas Neue", 1.0f},
+    {"Courier New", "Liberation Mono", 1.0f},
+    {"Verdana", "DejaVu Sans", 1.0f},
+    {"Zeroes", "DejaVu Sans Mono", 1.0f},
+    {"Arial", "Liberation Sans", 1.0f},
 }};
+
+// The alias of a Windows face, compared without regard to case; null when it has none.
+const FaceAlias* FindAlias(std::string_view windowsFace) {
+  for (const FaceAlias& alias : kFaceAliases) {
+    const std::string_view name = alias.windowsFace;
+    if (name.size() == windowsFace.size() && strncasecmp(name.data(), windowsFace.data(), name.size()) == 0)
+      return &alias;
+  }
+  return nullptr;
+}
 
 // FreeType's 26.6 fixed point to whole pixels, rounded up.
 int CeilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 // FreeType's 26.6 fixed point to whole pixels, rounded to nearest.
 int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+// The blank pixels either side of ink that is given a cell of its own.
+constexpr int kOwnCellMargin = 1;
 
 // Frees a fontconfig pattern.
 struct PatternDeleter {
@@ -80,12 +98,8 @@ bool MatchFont(const std::string& family, bool bold, bool italic, MatchedFont& f
 }  // namespace
 
 std::string_view FontFamilyAlias(std::string_view windowsFace) {
-  for (const FaceAlias& alias : kFaceAliases) {
-    const std::string_view name = alias.windowsFace;
-    if (name.size() == windowsFace.size() && strncasecmp(name.data(), windowsFace.data(), name.size()) == 0)
-      return alias.family;
-  }
-  return {};
+  const FaceAlias* alias = FindAlias(windowsFace);
+  return alias != nullptr ? std::string_view(alias->family) : std::string_view();
 }
 
 struct FontRasteriser::Handles {
@@ -103,8 +117,9 @@ FontRasteriser::~FontRasteriser() = default;
 
 std::unique_ptr<FontRasteriser> FontRasteriser::Open(std::string_view windowsFace, int characterHeight, bool bold,
                                                      bool italic) {
-  const std::string_view alias = FontFamilyAlias(windowsFace);
-  const std::string family(alias.empty() ? windowsFace : alias);
+  const FaceAlias* alias = FindAlias(windowsFace);
+  const std::string family(alias != nullptr ? std::string_view(alias->family) : windowsFace);
+  const float emScale = alias != nullptr ? alias->emScale : 1.0f;
   MatchedFont matched;
   if (!MatchFont(family, bold, italic, matched)) return nullptr;
 
@@ -121,6 +136,7 @@ std::unique_ptr<FontRasteriser> FontRasteriser::Open(std::string_view windowsFac
   const int cellUnits = face->ascender - face->descender;
   if (characterHeight > 0 && cellUnits > 0)
     emPixels = std::max(1, (requested * face->units_per_EM + cellUnits / 2) / cellUnits);
+  emPixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(emPixels) * emScale)));
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels)) != 0) return nullptr;
 
   font->ascent_ = CeilPixels(face->size->metrics.ascender);
@@ -143,9 +159,25 @@ bool FontRasteriser::LoadGlyph(char character, bool render) const {
   return true;
 }
 
+bool FontRasteriser::OverlaysPrevious() const {
+  const FT_GlyphSlot slot = handles_->face->glyph;
+  if (RoundPixels(slot->advance.x) > 0) return false;
+  FT_BBox box{};
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Get_CBox(&slot->outline, &box);
+  return box.xMax > box.xMin;
+}
+
 CharExtent FontRasteriser::Measure(char character) const {
   CharExtent extent{0, LineHeight()};
-  if (LoadGlyph(character, false)) extent.cx = std::max(0, RoundPixels(handles_->face->glyph->advance.x));
+  if (!LoadGlyph(character, false)) return extent;
+  const FT_GlyphSlot slot = handles_->face->glyph;
+  extent.cx = std::max(0, RoundPixels(slot->advance.x));
+  // Ink with no advance (a segment-display face's point) gets a cell of its own.
+  if (OverlaysPrevious()) {
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    extent.cx = CeilPixels(box.xMax - box.xMin) + 2 * kOwnCellMargin;
+  }
   return extent;
 }
 
@@ -158,12 +190,14 @@ void FontRasteriser::Draw(char character, int x, int y, const PixelTarget& targe
     for (int column = std::max(0, x); column < std::min(target.width, x + cell.cx); ++column)
       target.pixels[static_cast<size_t>(row) * static_cast<size_t>(target.pitch) + static_cast<size_t>(column)] =
           kOpaqueBlack;
+  if (!LoadGlyph(character, false)) return;
+  const bool ownCell = OverlaysPrevious();
   if (!LoadGlyph(character, true)) return;
 
   const FT_GlyphSlot slot = handles_->face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
-  const int left = x + slot->bitmap_left;
+  const int left = ownCell ? x + kOwnCellMargin : x + slot->bitmap_left;
   const int top = y + ascent_ - slot->bitmap_top;
   for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
     const int ty = top + row;

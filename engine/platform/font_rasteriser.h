@@ -14,11 +14,13 @@
 namespace platform {
 
 // The family an alias names for a Windows face ("Courier New" -> "Liberation Mono"),
-// compared without regard to case; empty when the face has no alias.
+// compared without regard to case; empty when the face has no alias. The stand-in for
+// "SF Digital Readout" is set at six tenths of the em asked for, as its digits are taller.
 std::string_view FontFamilyAlias(std::string_view windowsFace);
 
 // One character's cell the way GDI's text extent gives it: the advance width and the
-// font's full line height (ascent plus descent), in pixels.
+// font's full line height (ascent plus descent), in pixels. A character with ink but no
+// advance gets a cell as wide as its ink plus a pixel either side.
 struct CharExtent {
   int cx = 0;
   int cy = 0;
@@ -61,6 +63,10 @@ private:
   // Loads a glyph into the face's slot, emboldened or slanted where the font lacks the
   // weight or the slant asked for; false when the face has no such glyph image.
   bool LoadGlyph(char character, bool render) const;
+
+  // True when the glyph just loaded has ink but no advance, as a segment-display face's
+  // point, which is drawn over the digit before it; such a glyph gets a cell of its own.
+  bool OverlaysPrevious() const;
 
   std::unique_ptr<Handles> handles_;
   std::string family_;

@@ -41,7 +41,7 @@ TEST(FontAlias, WindowsFacesNameInstalledFamiliesWhateverTheirCase) {
     const char* face;
     const char* family;
   };
-  const Case cases[] = {{"SF Digital Readout", "DSEG7 Classic"}, {"Impact", "Bebas Neue"},
+  const Case cases[] = {{"SF Digital Readout", "DSEG14 Classic"}, {"Impact", "Bebas Neue"},
                         {"IMPACT", "Bebas Neue"},                 {"courier new", "Liberation Mono"},
                         {"Verdana", "DejaVu Sans"},               {"Zeroes", "DejaVu Sans Mono"}};
   for (const Case& c : cases) EXPECT_EQ(platform::FontFamilyAlias(c.face), c.family) << c.face;
@@ -84,6 +84,34 @@ TEST(FontRasteriser, CellsAreTheAdvanceAndTheFullLineHeight) {
   const int advance = mono->Measure('M').cx;
   EXPECT_GT(advance, 0);
   for (const char c : {'i', '.', ' ', '~'}) EXPECT_EQ(mono->Measure(c).cx, advance) << c;
+}
+
+TEST(FontRasteriser, TheDigitalReadoutsStandInKeepsItsLineSpacing) {
+  // Its digits fill the em, so it is set at six tenths of it: 16 pixels for 27.
+  const std::unique_ptr<FontRasteriser> readout = OpenFace("SF Digital Readout", -27, true);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_NEAR(readout->LineHeight(), 16, 1);
+  const int digit = readout->Measure('0').cx;
+  for (const char c : {'1', '5', '8', '9', '/'}) EXPECT_EQ(readout->Measure(c).cx, digit) << c;
+}
+
+TEST(FontRasteriser, APointWithNoAdvanceGetsACellOfItsOwn) {
+  const std::unique_ptr<FontRasteriser> readout = OpenFace("SF Digital Readout", -27, true);
+  ASSERT_NE(readout, nullptr);
+  const CharExtent point = readout->Measure('.');
+  EXPECT_GT(point.cx, 2);
+  EXPECT_LT(point.cx, readout->Measure('0').cx);
+  Canvas canvas(32, 32);
+  readout->Draw('.', 10, 0, canvas.target);
+  int inside = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if ((canvas.At(x, y) & 0xFFu) == 0) continue;
+      EXPECT_GE(x, 10) << "ink left of the cell at " << x << "," << y;
+      EXPECT_LT(x, 10 + point.cx) << "ink right of the cell at " << x << "," << y;
+      ++inside;
+    }
+  EXPECT_GE(inside, 4);  // a 2 × 2 point at this size
 }
 
 TEST(FontRasteriser, APositiveHeightIsTheWholeCell) {
