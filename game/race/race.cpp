@@ -27,6 +27,7 @@
 #include "game/objects/frame_clock.h"
 #include "game/objects/object_manager.h"
 #include "game/race/autopilot.h"
+#include "game/race/hud.h"
 #include "game/race/opponent_path.h"
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
@@ -61,6 +62,9 @@ constexpr float kSunAzimuth = 190.0f;
 constexpr float kSunElevation = 35.0f;
 constexpr int kRaceTerrainNear = 1000;
 constexpr const char* kTruckClass = "obj_BasicCarObject";
+constexpr float kDebugLineLeft = 10.0f;
+constexpr float kDebugLineTop = 450.0f;
+constexpr t4kColor kDebugLineColour = 0xFF00FF00u;
 
 bool autopilotOn = false;
 std::unique_ptr<Autopilot> racePilot;  // while a race runs with the autopilot on
@@ -152,7 +156,16 @@ void DrawWorldFrame() {
   ScreenTarget.End();
 }
 
-// The screen target onto the screen, texel for pixel, and the frame presented.
+// The player's truck's position in whole units, in green at the left edge.
+void DrawDebugLine() {
+  const obj_BasicCarObject* player = Trucks[0];
+  if (player == nullptr) return;
+  DrawText(DebugFont, kDebugLineLeft, kDebugLineTop, kDebugLineColour, "%d %d %d", static_cast<int>(player->position.x),
+           static_cast<int>(player->position.y), static_cast<int>(player->position.z));
+}
+
+// The screen target onto the screen, texel for pixel, the HUD over it, and the frame
+// presented.
 void DrawScreenFrame() {
   g_renderer->BeginFrame(true);
   g_renderer->SetMaterial(nullptr);
@@ -161,6 +174,8 @@ void DrawScreenFrame() {
   const float side = ScreenTarget.textureWidth;
   DrawSprite(0.0f, 0.0f, side, side, kWhite, ScreenTarget.Texture());
   SetTextureFiltering(true, -1);
+  gHud.Draw();
+  DrawDebugLine();
   g_renderer->EndFrame();
 }
 
@@ -216,6 +231,7 @@ bool RunRaceLoop() {
 void TearDownRace() {
   racePilot.reset();
   ScreenTarget.Release();
+  gHud.Unload();
   UnloadTrack();
   // The next race takes the checkpoints' glow from the cache again.
   if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
@@ -275,7 +291,7 @@ void UpdateChaseCamera() {
   eye.y += kCameraHeightAbove * height;
   RaceCameraView.position = eye;
   RaceCameraView.direction = Difference(target, eye);
-  RaceCameraView.fov = kChaseCameraFov;
+  RaceCameraView.fov = static_cast<float>(gHud.fieldOfView);
   if (g_renderer != nullptr) g_renderer->SetCamera(RaceCameraView);
 }
 

@@ -31,8 +31,6 @@ extern CameraView RaceCameraView;
 // The texture the 3D world of every race frame is drawn into.
 extern t4kRenderTarget ScreenTarget;
 
-// The chase camera's field of view, degrees.
-inline constexpr float kChaseCameraFov = 85.0f;
 // Where the trucks are made before Cars.pos places them.
 inline constexpr std::array<float, 3> kPlayerStart = {12273.0f, 300.0f, 5800.0f};
 inline constexpr std::array<float, 3> kOpponentStart = {12200.0f, 300.0f, 5800.0f};

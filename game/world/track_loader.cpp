@@ -19,6 +19,7 @@
 #include "game/objects/create_object.h"
 #include "game/objects/frame_clock.h"
 #include "game/objects/object_manager.h"
+#include "game/race/hud.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
 #include "game/world/terrain.h"
@@ -180,6 +181,7 @@ void LoadTrack(const char* name) {
   gWorldManager.Init(kManagerSlots);
   gOverlayManager.Init(kManagerSlots);
   RandomSeed(platform::TickCount());
+  DebugFont.Create();
   ShowLoadingScreen();
   GameKeyboard().Flush();
   GameMouse().Acquire();
@@ -187,6 +189,7 @@ void LoadTrack(const char* name) {
   WorldScale = gWorldSettings.scale;
   t4kTexture_ScaleCoef = kNoTextureScaling;
   if (g_renderer != nullptr) g_renderer->farPlane = kTrackFarPlane;
+  gHud.Load();
   t4kLogPrint("World loaded\n");
 }
 
@@ -300,4 +303,5 @@ void UnloadTrack() {
   gTrackWorld.lights.Unload();
   gTrackWorld.loadingScreen.Release();
   gTrackWorld.name.clear();
+  DebugFont.Release();
 }

@@ -17,8 +17,8 @@ enum class WorldKeyword { None, VisRange, Scale, TerraScale, Sky, Terrain, Scene
 WorldKeyword MatchWorldKeyword(const char* line);
 
 // Loads everything of a track: the world and overlay managers (5000 slots each), the
-// loading picture, world.lit and world.dat; WorldScale from the Scale setting; the far
-// plane of 200000. Logs "World loaded".
+// race's debug font, the loading picture, world.lit and world.dat; WorldScale from the
+// Scale setting; the far plane of 200000; then the HUD. Logs "World loaded".
 void LoadTrack(const char* name);
 // Reads world.lit into the world's light system and handles world.dat line by line.
 void ReadWorldFile(const char* name);
@@ -40,5 +40,5 @@ void ReadEnvironment(const char* name);
 // Gives the loading picture back once the race has started.
 void ReleaseLoadingScreen();
 // Fog off, both object managers cleared (the trucks included), the sky, terrain, scene
-// materials and world lights freed.
+// materials and world lights freed, the debug font released.
 void UnloadTrack();

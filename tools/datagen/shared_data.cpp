@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/datagen/font.h"
+#include "tools/datagen/hud_images.h"
 #include "tools/datagen/mesh.h"
 #include "tools/datagen/props.h"
 #include "tools/datagen/raster.h"
@@ -156,6 +157,7 @@ void BuildSharedImages(DataSet& data, const GeneratorOptions& options, const std
   data.Add("Data/Images/Sun/Moon.bmp", EncodeBmp24(GlowTexture(128, {230, 234, 250}, 0.3f)));
   data.Add("Data/Images/Sun/MoonGlow.bmp", EncodeBmp24(GlowTexture(256, {120, 130, 170}, 2.0f)));
   data.Add("Data/Cars/backglow.bmp", EncodeBmp24(BackGlowTexture()));
+  BuildHudImages(data);
 }
 
 void BuildLists(DataSet& data, const std::vector<TruckModel>& trucks, const std::vector<TrackModel>& tracks) {
