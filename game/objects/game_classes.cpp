@@ -6,6 +6,7 @@
 #include "game/objects/class_registry.h"
 #include "game/race/checkpoint.h"
 #include "game/race/truck.h"
+#include "game/world/grass.h"
 #include "game/world/lamp.h"
 #include "game/world/pole.h"
 #include "game/world/road.h"
@@ -27,7 +28,7 @@ constexpr std::array<GameClassRow, 7> kGameClasses = {{
     {"obj_Building", kNoParentClass, NewBuilding},
     {"obj_BasicCarObject", kNoParentClass, NewTruck},
     {"obj_CheckPoint", 0, NewCheckPoint},
-    {"obj_GrassArray", kNoParentClass, nullptr},
+    {"obj_GrassArray", kNoParentClass, NewGrassArray},
     {"obj_Lamp", 0, NewLamp},
     {"obj_Road", 0, NewRoad},
     {"obj_Stolb", 0, NewStolb},

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "tools/datagen/grass_shader.h"
 #include "tools/datagen/shared_data.h"
 
 namespace datagen {
@@ -36,6 +37,7 @@ GeneratedData Generate(const GeneratorOptions& options) {
   out.displaySettings = DisplaySettingsText(options);
   for (const TruckDesign& design : TruckDesigns()) out.trucks.push_back(BuildTruck(out.files, design, options));
   BuildObjectLibrary(out.files, options);
+  BuildGrassShader(out.files);
   for (std::future<BuiltTrack>& track : tracks) {
     BuiltTrack built = track.get();
     out.files.Merge(std::move(built.files));

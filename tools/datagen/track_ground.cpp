@@ -299,7 +299,7 @@ void TrackBuilder::WriteTerrain() {
         mapColour = Lerp(mapColour, {mapColour.r * 1.1f, mapColour.g * 0.9f, mapColour.b * 0.8f}, band * SmoothStep(0.15f, 0.4f, Slope(c, r)));
       }
       colourMap.Set(c, size_ - 1 - r, ToRgb(mapColour));
-      const float grass = std::clamp(meadow[i], 0.0f, 1.0f) * SmoothStep(static_cast<float>(kRoadHalf + 40), static_cast<float>(kRoadHalf + 160), distance_[i]);
+      const float grass = std::clamp(meadow[i], 0.0f, 1.0f) * SmoothStep(static_cast<float>(kRoadHalf + 20), static_cast<float>(kRoadHalf + 90), distance_[i]);
       const float g = 255.0f * grass;
       grassMap.Set(c, size_ - 1 - r, ToRgb({g, g, g}));
       Colour look = Lerp(theme_.groundLight, theme_.groundBase, 0.6f);
@@ -336,9 +336,9 @@ void TrackBuilder::WriteGrass() {
   data_.Add(textures + "grass_blades_a.bmp", EncodeBmp8Grey(blades.alpha));
   std::string text = Format("Tracks\\%s\\SCENE\\TEXTURES\\grass_blades.bmp Tracks\\%s\\SCENE\\TEXTURES\\grass_blades_a.bmp\n",
                             theme_.folder.c_str(), theme_.folder.c_str());
-  text += options_.small ? "300 1200 1\n" : "2400 2600 1\n";
+  text += options_.small ? "300 1200 1\n" : "1600 2200 1\n";
   for (int kind = 0; kind < 4; ++kind)
-    text += Format("%.2f 0.00 0.25 1.00 %.1f %.1f\n", kind * 0.25, 12.0 + kind * 2.0, 7.0 + kind * 1.5);
+    text += Format("%.2f 0.00 0.25 1.00 %.1f %.1f\n", kind * 0.25, 10.0 + kind * 1.5, 6.0 + kind * 1.0);
   data_.AddText(dir_ + "SCENE/grassplain.gdf", text);
   model_.sceneFiles.push_back("grassplain.gdf");
 }

@@ -1,0 +1,41 @@
+#include "tools/datagen/grass_shader.h"
+
+namespace datagen {
+
+std::string GrassShaderText() {
+  return "vs.1.1\n"
+         "; Grass blades: every vertex is one corner of a quad that faces the camera.\n"
+         ";  v0 blade foot (world), v3 corner offset (x across, y up), v7 blade texture u, v\n"
+         ";  c0-c3 view x projection (transposed), c5.y 1 / (fog end - fog start),\n"
+         ";  c5.z 1 / (0.9 x draw distance), c6 across axis, c7 up axis,\n"
+         ";  c8 1 / field size (x, z), c9 colour\n"
+         "def c10, 1.0, -1.0, 3.0, 0.0\n"
+         "; the corner in the world: foot + x * across + y * up\n"
+         "mul r0, v3.x, c6\n"
+         "mad r0, v3.y, c7, r0\n"
+         "add r0, r0, v0\n"
+         "; clip position; r1.w is the depth\n"
+         "m4x4 r1, r0, c0\n"
+         "mov oPos, r1\n"
+         "; the blade's own texture\n"
+         "mov oT0.xy, v7\n"
+         "; the colour map under the foot: u = x / size, v = -z / size, as the terrain maps it\n"
+         "mov r2, c8\n"
+         "mul r2, r2, c10\n"
+         "mul oT1.xy, v0.xz, r2.xy\n"
+         "; full strength near, faded out between 0.6 and 0.9 of the draw distance\n"
+         "mul r3.x, r1.w, c5.z\n"
+         "sub r3.x, c10.x, r3.x\n"
+         "mul r3.x, r3.x, c10.z\n"
+         "max r3.x, r3.x, c10.w\n"
+         "min r3.x, r3.x, c10.x\n"
+         "mov oD0.xyz, c9\n"
+         "mul oD0.w, c9.w, r3.x\n"
+         "; the linear fog factor of the depth\n"
+         "mul r4.x, r1.w, c5.y\n"
+         "sub oFog.x, c10.x, r4.x\n";
+}
+
+void BuildGrassShader(DataSet& data) { data.AddText("Data/Grass.vs", GrassShaderText()); }
+
+}  // namespace datagen
