@@ -156,6 +156,7 @@ int t4kFont::Create() {
   }
   texture = made;
   ++texture->refCount;
+  held_.Hold(texture);
   device = g_renderer;
   textureWidth = side;
   textureHeight = side;
@@ -166,9 +167,27 @@ int t4kFont::Create() {
 }
 
 void t4kFont::Release() {
-  if (texture != nullptr && device != nullptr) device->ReleaseTexture(texture);
+  held_.Release();
   texture = nullptr;
   device = nullptr;
+}
+
+void t4kHeldTexture::Hold(t4kTexture* held) {
+  texture_ = held;
+  id_ = held != nullptr ? held->id : 0;
+}
+
+void t4kHeldTexture::Release() {
+  t4kTexture* const held = texture_;
+  texture_ = nullptr;
+  if (held == nullptr || g_renderer == nullptr) return;
+  // Ids are never reused, so a texture of that address and id on the list is this one.
+  for (t4kTexture* listed = g_renderer->textures; listed != nullptr; listed = listed->next) {
+    if (listed == held && listed->id == id_) {
+      g_renderer->ReleaseTexture(listed);
+      return;
+    }
+  }
 }
 
 void t4kFont::WriteCacheFiles(int characterHeight) const {

@@ -49,6 +49,23 @@ FontTextureSize ChooseFontTextureSize(int pointSize, int maxTextureWidth);
 // em height in pixels, rounded as a multiply-divide rounds.
 int FontCharacterHeight(int pointSize, float scale);
 
+// A texture a user holds from the render device's cache, given back only while it is
+// still there: a device shut down and replaced since (its textures freed with it, their
+// memory perhaps reused) is not touched, and the hold is simply forgotten.
+class t4kHeldTexture {
+public:
+  // Remembers a texture and the id it was made with (null holds nothing).
+  void Hold(t4kTexture* held);
+  // Gives the texture back through the program's render device when it is still on that
+  // device's list under the same id; forgets it in any case.
+  void Release();
+  t4kTexture* Get() const { return texture_; }
+
+private:
+  t4kTexture* texture_ = nullptr;
+  int32_t id_ = 0;
+};
+
 class t4kFont {
 public:
   // Stores the face (cut to its capacity), the size and the flags; nothing is made yet.
@@ -61,7 +78,8 @@ public:
   // Rasterises the face into a new glyph texture on the program's render device and
   // writes the cache files; kFontCreated, or the failure code when the font cannot be made.
   int Create();
-  // Releases the texture through the texture cache and forgets the device.
+  // Releases the texture through the texture cache (when its device is still the
+  // program's) and forgets the device.
   void Release();
 
   char face[kFontFaceCapacity] = {};
@@ -75,6 +93,8 @@ public:
   std::array<t4kGlyphCell, kFontGlyphCount> glyphs{};
 
 private:
+  t4kHeldTexture held_;  // the texture above, given back only while its device lives
+
   // Writes "Data\Fonts\<face>_<h>_<weight>_<italic>.bmp" and ".dat"; a file that cannot
   // be made is skipped.
   void WriteCacheFiles(int characterHeight) const;

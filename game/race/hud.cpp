@@ -40,12 +40,6 @@ constexpr int kLapNumber = 1;
 constexpr int kLapCount = 1;
 constexpr int kTextureLevels = 1;
 
-// Releases a texture the HUD holds and forgets it.
-void ReleaseHeld(t4kTexture*& texture) {
-  if (texture != nullptr && g_renderer != nullptr) g_renderer->ReleaseTexture(texture);
-  texture = nullptr;
-}
-
 // Dial shadow, dial face, readouts and needle around the bottom-right corner.
 void DrawSpeedometer(const Hud& hud, const obj_BasicCarObject* truck) {
   t4kRenderer& renderer = *g_renderer;
@@ -171,6 +165,10 @@ void Hud::Load() {
   addTexture = renderer.LoadTexture(kHudAddImage, PixelFormat::Unknown, nullptr, kTextureLevels);
   needleTexture = renderer.LoadTexture(kHudNeedleImage, PixelFormat::A8R8G8B8, kHudNeedleAlpha, kTextureLevels);
   panelTexture = renderer.LoadTexture(kHudPanelImage, PixelFormat::A8R8G8B8, kHudPanelAlpha, kTextureLevels);
+  heldTextures[0].Hold(shadowTexture);
+  heldTextures[1].Hold(addTexture);
+  heldTextures[2].Hold(needleTexture);
+  heldTextures[3].Hold(panelTexture);
   readoutFont.Create();
   smallFont.Create();
   cameraMode = kChaseCameraMode;
@@ -188,10 +186,8 @@ void Hud::Draw() {
 
 void Hud::Unload() {
   if (!loaded) return;
-  ReleaseHeld(shadowTexture);
-  ReleaseHeld(addTexture);
-  ReleaseHeld(needleTexture);
-  ReleaseHeld(panelTexture);
+  for (t4kHeldTexture& held : heldTextures) held.Release();
+  shadowTexture = addTexture = needleTexture = panelTexture = nullptr;
   readoutFont.Release();
   smallFont.Release();
   loaded = 0;

@@ -47,6 +47,8 @@ struct Hud {
   t4kTexture* panelTexture = nullptr;
   t4kFont readoutFont{"SF Digital Readout", 20, kFontBold};
   t4kFont smallFont{"Zeroes", 10, kFontBold};  // loaded with the HUD, not drawn with
+  // The four textures as loaded: given back at unloading only while their device lives.
+  std::array<t4kHeldTexture, 4> heldTextures{};
 
   // Captures the screen size, loads the four pictures and the two fonts and sets the
   // chase camera's settings.

@@ -308,3 +308,31 @@ TEST_F(Font, AnUnknownFaceStillMakesAFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font outliving the device it was made on gives nothing back to the device that
+// replaced it, and is made again on the new one.
+TEST(FontAcrossDevices, AReleaseAfterTheDeviceWentTouchesNothing) {
+  quellor::test::TempWorkDir dir;
+  t4kFont font("Verdana", 12, kFontBold);
+  {
+    quellor::test::RenderDevice first(320, 240, 32);
+    ASSERT_TRUE(first.ModeSet());
+    ASSERT_EQ(font.Create(), kFontCreated);
+  }
+  quellor::test::RenderDevice second(320, 240, 32);
+  ASSERT_TRUE(second.ModeSet());
+  t4kTexture* other = second.Renderer().NewTexture();
+  ASSERT_TRUE(other->Create(8, 8, platform::PixelFormat::A8R8G8B8, 1));
+  ++other->refCount;
+  font.Release();
+  EXPECT_EQ(font.texture, nullptr);
+  EXPECT_EQ(other->refCount, 1);  // the new device's textures are left alone
+  ASSERT_EQ(font.Create(), kFontCreated);
+  EXPECT_EQ(font.device, &second.Renderer());
+  font.Release();
+  second.Renderer().ReleaseTexture(other);
+}
+
+}  // namespace

@@ -313,4 +313,26 @@ TEST_F(HudDraw, TrackLoadingMakesTheDebugFontAndTheHudAndUnloadingFreesTheFont) 
   fs::current_path(working);
 }
 
+// A HUD left loaded when its device went (track loading without the race's teardown)
+// is loaded again on the next device without touching the old one's textures.
+TEST(HudAcrossDevices, LoadingAgainOnANewDeviceForgetsTheOldTextures) {
+  quellor::test::TempWorkDir dir;
+  {
+    quellor::test::RenderDevice first(320, 240, 32);
+    ASSERT_TRUE(first.ModeSet());
+    gHud.Load();
+    ASSERT_EQ(gHud.loaded, 1);
+  }
+  quellor::test::RenderDevice second(640, 480, 32);
+  ASSERT_TRUE(second.ModeSet());
+  gHud.Load();
+  EXPECT_EQ(gHud.loaded, 1);
+  EXPECT_EQ(HudWidth, 640);
+  EXPECT_EQ(gHud.readoutFont.device, &second.Renderer());
+  gHud.Unload();
+  EXPECT_EQ(gHud.shadowTexture, nullptr);
+  // Everything the HUD took from the cache was given back.
+  EXPECT_EQ(second.Renderer().textures, nullptr);
+}
+
 }  // namespace
