@@ -3,7 +3,9 @@
 #include <future>
 
 #include "tools/datagen/grass_shader.h"
+#include "tools/datagen/music.h"
 #include "tools/datagen/shared_data.h"
+#include "tools/datagen/sounds.h"
 
 namespace datagen {
 
@@ -38,6 +40,8 @@ GeneratedData Generate(const GeneratorOptions& options) {
   for (const TruckDesign& design : TruckDesigns()) out.trucks.push_back(BuildTruck(out.files, design, options));
   BuildObjectLibrary(out.files, options);
   BuildGrassShader(out.files);
+  BuildSounds(out.files, options);
+  BuildMusic(out.files, options);
   for (std::future<BuiltTrack>& track : tracks) {
     BuiltTrack built = track.get();
     out.files.Merge(std::move(built.files));
