@@ -336,9 +336,9 @@ void TrackBuilder::WriteGrass() {
   data_.Add(textures + "grass_blades_a.bmp", EncodeBmp8Grey(blades.alpha));
   std::string text = Format("Tracks\\%s\\SCENE\\TEXTURES\\grass_blades.bmp Tracks\\%s\\SCENE\\TEXTURES\\grass_blades_a.bmp\n",
                             theme_.folder.c_str(), theme_.folder.c_str());
-  text += options_.small ? "300 1200 1\n" : "1600 2200 1\n";
+  text += options_.small ? "300 1200 1\n" : "2000 2000 1\n";
   for (int kind = 0; kind < 4; ++kind)
-    text += Format("%.2f 0.00 0.25 1.00 %.1f %.1f\n", kind * 0.25, 10.0 + kind * 1.5, 6.0 + kind * 1.0);
+    text += Format("%.2f 0.00 0.25 1.00 %.1f %.1f\n", kind * 0.25, 12.0 + kind * 2.0, 7.0 + kind * 1.5);
   data_.AddText(dir_ + "SCENE/grassplain.gdf", text);
   model_.sceneFiles.push_back("grassplain.gdf");
 }

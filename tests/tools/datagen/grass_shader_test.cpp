@@ -123,8 +123,8 @@ TEST_F(GrassShaderDraw, FarBladesFadeOutBeforeTheDrawDistance) {
     float depth;
     bool seen;
   };
-  // Full strength to 0.6 of the draw distance, gone past 0.9 of it.
-  const Case cases[] = {{100.0f, true}, {550.0f, true}, {950.0f, false}};
+  // Full strength to 0.27 of the draw distance, gone past half of it.
+  const Case cases[] = {{100.0f, true}, {260.0f, true}, {520.0f, false}, {950.0f, false}};
   for (const Case& c : cases) {
     DrawBlade({0, 15, -c.depth}, {0, 0, 0});
     const uint32_t centre = quellor::test::FramePixel(Presented(), kWidth / 2, kHeight / 2);
