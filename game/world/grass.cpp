@@ -46,7 +46,8 @@ constexpr float kUpAxis[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
 // A float truncated towards zero, held to the range of int.
 int TruncateToInt(float value) {
-  if (!(value > static_cast<float>(INT_MIN))) return value != value ? 0 : INT_MIN;
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
   if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
   return static_cast<int>(value);
 }
