@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprites.h"
+#include "game/audio/cd_audio.h"
 #include "game/config.h"
 #include "game/objects/create_object.h"
 #include "game/objects/frame_clock.h"
@@ -30,6 +31,7 @@
 #include "game/race/hud.h"
 #include "game/race/opponent_path.h"
 #include "game/race/race_progress.h"
+#include "game/race/race_sound.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
 #include "game/world/lamp.h"
@@ -65,6 +67,8 @@ constexpr const char* kTruckClass = "obj_BasicCarObject";
 constexpr float kDebugLineLeft = 10.0f;
 constexpr float kDebugLineTop = 450.0f;
 constexpr t4kColor kDebugLineColour = 0xFF00FF00u;
+constexpr int kRaceMusicTracks = 4;      // the race plays one of the CD's tracks 3 to 6
+constexpr int kFirstRaceMusicTrack = 3;
 
 bool autopilotOn = false;
 std::unique_ptr<Autopilot> racePilot;  // while a race runs with the autopilot on
@@ -131,6 +135,7 @@ void SetUpRace() {
   Trucks[1] = MakeTruck(TruckList[RandomInt(kTruckListSize)], kOpponentStart);
   ActiveTruck = Trucks[0];
   if (ActiveTruck != nullptr) ActiveTruck->isPlayer = 1;
+  LoadRaceSounds();
   ReadCarPositions(TrackFile("Cars.pos").c_str(), Trucks[0], Trucks[1]);
   SetUpLighting();
   if (g_terrain != nullptr) g_terrain->nearDistance = kRaceTerrainNear;
@@ -209,6 +214,7 @@ bool RunRaceLoop() {
     PlayerControls();
     gWorldManager.UpdateAll();
     gOverlayManager.UpdateAll();
+    UpdateRaceSounds(ActiveTruck, Trucks[1]);
     DrawWorldFrame();
     DrawScreenFrame();
     ++framesDriven;
@@ -229,6 +235,7 @@ bool RunRaceLoop() {
 
 // Frees what the race made and unloads the track.
 void TearDownRace() {
+  CdStop();
   racePilot.reset();
   ScreenTarget.Release();
   gHud.Unload();
@@ -330,8 +337,12 @@ RaceEnd RunRace() {
   FrameEnd();
   RaceStartTime = platform::TickCount();
   RaceWon = 0;
+  CdPlayTrack(RandomInt(kRaceMusicTracks) + kFirstRaceMusicTrack);
+  StartRaceSounds(Trucks[0], Trucks[1]);
   RaceRunning = 1;
-  if (!RunRaceLoop()) {
+  const bool ranToTheEnd = RunRaceLoop();
+  UnloadRaceSounds();
+  if (!ranToTheEnd) {
     TearDownRace();
     return RaceEnd::Quit;
   }

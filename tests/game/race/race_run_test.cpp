@@ -18,7 +18,9 @@
 #include "game/objects/game_classes.h"
 #include "game/objects/object_manager.h"
 #include "game/race/race.h"
+#include "game/audio/cd_audio.h"
 #include "game/race/race_progress.h"
+#include "game/race/race_sound.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
 #include "engine/render/render_target.h"
@@ -109,6 +111,10 @@ TEST_P(RaceOnEveryTrack, TheAutopilotFinishesWithoutPenaltyAndTheTimeIsEntered) 
   EXPECT_FALSE(gWorldManager.Initialised());
   EXPECT_EQ(ActiveTruck, nullptr);
   EXPECT_EQ(Trucks[1], nullptr);
+  // Its sounds are let go and its music stopped.
+  for (const SoundEffect* sound : {&HardBrakeSound, &CrashSound, &PlayerEngineSound, &OpponentEngineSound})
+    EXPECT_EQ(sound->IsLoaded(), 0);
+  EXPECT_EQ(CdIsPlaying(), 0);
 }
 
 TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
@@ -124,6 +130,33 @@ TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
   EXPECT_EQ(TheGameConfig.highScoreCount, 0);
   EXPECT_EQ(TheRaceProgress.checkpointCount, 0);
   // The run would end here; this process goes on, so the race is cleared away.
+  UnloadRaceSounds();
+  CdStop();
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
+}
+
+TEST_F(RaceRun, WhileTheRaceRunsTheEnginesAndTheMusicPlay) {
+  SelectRaceFromCommandLine(0, "Bison");
+  SetAutopilot(true);
+  ASSERT_EQ(CdPlayTrack(99), 0);  // no such track: the music device is closed
+  ASSERT_EQ(CdIsOpen(), 0);
+  TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 120);
+  EXPECT_THROW(RunRace(), FrameLimitReached);
+  TheFrameMonitor().SetFrameLimit(0);
+  // 120 frames in: both engines loop, the player's pitched up from its own rate by its speed.
+  EXPECT_EQ(PlayerEngineSound.IsSounding(), 1);
+  EXPECT_EQ(OpponentEngineSound.IsSounding(), 1);
+  EXPECT_EQ(PlayerEngineBase, 22050.0f);
+  EXPECT_GT(PlayerEngineLast, 22050);
+  EXPECT_EQ(static_cast<int32_t>(PlayerEngineSound.GetFrequency()), PlayerEngineLast);
+  EXPECT_EQ(CrashSound.IsPlaying(), 0);
+  // The race's music opened the device (the reduced set's five-second track may be over).
+  EXPECT_EQ(CdIsOpen(), 1);
+  UnloadRaceSounds();
+  CdStop();
   ScreenTarget.Release();
   UnloadTrack();
   Trucks = {nullptr, nullptr};
