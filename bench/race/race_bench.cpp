@@ -66,12 +66,18 @@ LoadedTrack& Track() {
   return track;
 }
 
-void BM_FollowGround(benchmark::State& state) {
+// The loaded track, or none with the benchmark marked skipped.
+LoadedTrack* ReadyTrack(benchmark::State& state) {
   LoadedTrack& track = Track();
-  if (!track.ready) {
-    state.SkipWithError("build/run holds no Vexa.res");
-    return;
-  }
+  if (track.ready) return &track;
+  state.SkipWithError("build/run holds no Vexa.res");
+  return nullptr;
+}
+
+void BM_FollowGround(benchmark::State& state) {
+  LoadedTrack* loaded = ReadyTrack(state);
+  if (loaded == nullptr) return;
+  LoadedTrack& track = *loaded;
   for (auto _ : state) {
     track.NextPlace();
     benchmark::DoNotOptimize(track.truck.FollowGround());
@@ -81,11 +87,9 @@ void BM_FollowGround(benchmark::State& state) {
 BENCHMARK(BM_FollowGround);
 
 void BM_GroundHeight(benchmark::State& state) {
-  LoadedTrack& track = Track();
-  if (!track.ready) {
-    state.SkipWithError("build/run holds no Vexa.res");
-    return;
-  }
+  LoadedTrack* loaded = ReadyTrack(state);
+  if (loaded == nullptr) return;
+  LoadedTrack& track = *loaded;
   for (auto _ : state) {
     track.NextPlace();
     benchmark::DoNotOptimize(GroundHeight(track.truck.position));
@@ -94,11 +98,9 @@ void BM_GroundHeight(benchmark::State& state) {
 BENCHMARK(BM_GroundHeight);
 
 void BM_AutopilotDrive(benchmark::State& state) {
-  LoadedTrack& track = Track();
-  if (!track.ready) {
-    state.SkipWithError("build/run holds no Vexa.res");
-    return;
-  }
+  LoadedTrack* loaded = ReadyTrack(state);
+  if (loaded == nullptr) return;
+  LoadedTrack& track = *loaded;
   Autopilot pilot({OpponentPath.records.data(), static_cast<size_t>(OpponentPath.count)});
   track.truck.position = OpponentPath.records[0].position;
   track.truck.heading = OpponentPath.records[0].heading;

@@ -30,7 +30,7 @@ constexpr int32_t kGrassAlphaWord = BM_ALPHA | BM_ZTEST | BM_ZWRITE;
 constexpr int32_t kGrassOpaqueWord = BM_OPAQUE | BM_ZTEST | BM_ZWRITE;
 // The cell box's floor lies this far below the camera.
 constexpr float kCellBoxBelowCamera = 10.0f;
-// The part of the draw distance the shader's fade is counted over.
+// The share of the draw distance the shader's fade is counted over.
 constexpr float kFadeSpan = 0.9f;
 constexpr int kVerticesPerBlade = 4;
 constexpr int kIndicesPerBlade = 6;

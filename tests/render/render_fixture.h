@@ -44,12 +44,13 @@ inline uint32_t FramePixel(const platform::GpuFrame& frame, int x, int y) {
   return frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)];
 }
 
-// Suites drawing on one shared 640 × 480 32-bit windowed device. Each test runs in its
-// own temporary working folder (so its log starts empty) with the counters reset.
-class SharedRenderDeviceTest : public testing::Test {
+// Suites drawing on one shared width × height 32-bit windowed device. Each test runs in
+// its own temporary working folder (so its log starts empty) with the counters reset.
+template <int width, int height>
+class SharedRenderDeviceTestOf : public testing::Test {
 protected:
-  static constexpr int kWidth = 640;
-  static constexpr int kHeight = 480;
+  static constexpr int kWidth = width;
+  static constexpr int kHeight = height;
 
   static void SetUpTestSuite() {
     suiteDir_ = new TempWorkDir;
@@ -85,5 +86,8 @@ private:
   static inline RenderDevice* device_ = nullptr;
   std::unique_ptr<TempWorkDir> dir_;
 };
+
+// The common case: 640 × 480.
+class SharedRenderDeviceTest : public SharedRenderDeviceTestOf<640, 480> {};
 
 }  // namespace quellor::test

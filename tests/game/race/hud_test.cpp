@@ -152,52 +152,34 @@ bool IsOrange(uint32_t p) { return Red(p) > 200 && Green(p) > 110 && Green(p) < 
 bool IsRed(uint32_t p) { return Red(p) > 200 && Green(p) < 40 && Blue(p) < 40; }
 bool IsGreen(uint32_t p) { return Green(p) > 200 && Red(p) < 40 && Blue(p) < 40; }
 
-class HudDraw : public testing::Test {
+class HudDraw : public quellor::test::SharedRenderDeviceTestOf<800, 600> {
 protected:
   static constexpr uint32_t kBackground = 0xFF808080u;
 
-  static void SetUpTestSuite() {
-    suiteDir_ = new quellor::test::TempWorkDir;
-    device_ = new quellor::test::RenderDevice(800, 600, 32);
-  }
-  static void TearDownTestSuite() {
-    delete device_;
-    device_ = nullptr;
-    delete suiteDir_;
-    suiteDir_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(device_->ModeSet());
-    dir_ = std::make_unique<quellor::test::TempWorkDir>();
+    SharedRenderDeviceTestOf::SetUp();
     TheRaceProgress = RaceProgress{};
   }
   void TearDown() override {
     gHud.Unload();
     ActiveTruck = nullptr;
     TheRaceProgress = RaceProgress{};
-    dir_.reset();
+    SharedRenderDeviceTestOf::TearDown();
   }
   // Copies the generated HUD pictures into the working folder.
   void CopyGeneratedPictures() const {
     const fs::path from = race_test::GeneratedData::Folder("small") / "Data" / "Images" / "UI";
-    const fs::path to = dir_->Path() / "Data" / "Images" / "UI";
+    const fs::path to = dir().Path() / "Data" / "Images" / "UI";
     fs::create_directories(to);
     fs::copy(from, to, fs::copy_options::recursive);
   }
   static platform::GpuFrame DrawFrame() {
-    t4kRenderer& renderer = device_->Renderer();
-    renderer.fogColor = kBackground;
-    renderer.BeginFrame(true);
+    renderer().fogColor = kBackground;
+    renderer().BeginFrame(true);
     gHud.Draw();
-    renderer.EndFrame();
-    platform::GpuFrame frame;
-    EXPECT_TRUE(renderer.device->ReadPresentedFrame(frame));
-    return frame;
+    renderer().EndFrame();
+    return Presented();
   }
-
-  static inline quellor::test::TempWorkDir* suiteDir_ = nullptr;
-  static inline quellor::test::RenderDevice* device_ = nullptr;
-  std::unique_ptr<quellor::test::TempWorkDir> dir_;
 };
 
 TEST_F(HudDraw, LoadCapturesTheScreenAndMakesTexturesAndFonts) {
