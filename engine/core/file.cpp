@@ -215,6 +215,10 @@ int t4kFileSeek(t4kFile* file, long offset, int origin) {
 
 long t4kFileTell(t4kFile* file) { return file->fromArchive == 0 ? std::ftell(file->stream) : file->position; }
 
+bool t4kFileIsOpen(const t4kFile* file) {
+  return file != nullptr && (file->stream != nullptr || file->fromArchive != 0);
+}
+
 int t4kFileAtEnd(const t4kFile* file) { return file->endFlags & kFileEndFlag; }
 
 int t4kMountArchive(const char* path) { return ZFileSet::Global().Mount(path); }
