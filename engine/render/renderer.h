@@ -199,3 +199,9 @@ private:
 
 // The program's render device, set by start-up.
 extern t4kRenderer* g_renderer;
+
+// The render device when it has a GPU device to draw with, otherwise null.
+t4kRenderer* DrawingRenderer();
+
+// Fixed-function lighting on with the material's own colours, or off with the vertex colours.
+void SetVertexLighting(platform::GpuDevice& device, bool lit);

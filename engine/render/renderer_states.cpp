@@ -125,3 +125,10 @@ PixelFormat t4kRenderer::ChooseTextureFormat(PixelFormat format) const {
 const PixelFormatInfo& t4kRenderer::GetPixelFormatInfo(PixelFormat format) const {
   return ::GetPixelFormatInfo(format);
 }
+
+t4kRenderer* DrawingRenderer() { return g_renderer != nullptr && g_renderer->device ? g_renderer : nullptr; }
+
+void SetVertexLighting(platform::GpuDevice& device, bool lit) {
+  device.SetRenderState(RenderState::Lighting, lit ? 1 : 0);
+  device.SetRenderState(RenderState::ColorVertex, lit ? 0 : 1);
+}
