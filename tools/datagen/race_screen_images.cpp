@@ -46,13 +46,6 @@ void FadeOutAtEdges(Image& image, int margin) {
     }
 }
 
-// One line of text centred on cx, its ink's vertical middle on cy.
-void SetCentred(Canvas& canvas, const TypeFace& face, const std::string& text, int cx, int cy, const TextStyle& style) {
-  const Mask glyphs = face.Render(text, style.tracking);
-  const InkBox ink = InkBounds(glyphs);
-  SetText(canvas, face, text, cx, cy - (ink.top + ink.bottom) / 2, style, Align::kCentre);
-}
-
 }  // namespace
 
 PictureWithAlpha CursorPicture() {
@@ -138,7 +131,7 @@ void DrawKeyCap(Canvas& canvas, const TypeFace& face, int x, int y, int w, int h
   TextStyle ink;
   ink.fill = Solid({26, 30, 40});
   ink.shadowOpacity = 0.0f;
-  SetCentred(canvas, face, label, x + w / 2, y + h / 2, ink);
+  SetTextCentredOn(canvas, face, label, x + w / 2, y + h / 2, ink);
 }
 
 // A round pad button, as the pad's face buttons look.
@@ -151,7 +144,7 @@ void DrawPadButton(Canvas& canvas, const TypeFace& face, int cx, int cy, const s
   ink.shadowOpacity = 0.5f;
   ink.shadowOffset = 1;
   ink.shadowBlur = 1;
-  SetCentred(canvas, face, label, cx, cy, ink);
+  SetTextCentredOn(canvas, face, label, cx, cy, ink);
 }
 
 struct HelpRow {
@@ -242,7 +235,7 @@ Image HelpPage() {
   const TypeFace footer(kTextFace, 18, true);
   TextStyle style;
   style.fill = Solid(kWhite);
-  SetCentred(canvas, footer, "Press SPACE or ESC to return to the race", 400, 548, style);
+  SetTextCentredOn(canvas, footer, "Press SPACE or ESC to return to the race", 400, 548, style);
   return page;
 }
 
@@ -299,12 +292,12 @@ PictureWithAlpha WinPicture() {
   banner.rimWidth = 3.0f;
   DrawPanel(canvas, 30, 238, 452, 100, banner);
   const TypeFace title(kDisplayFace, 96);
-  SetCentred(canvas, title, "FINISH", 256, 290, TitleStyle(title));
+  SetTextCentredOn(canvas, title, "FINISH", 256, 290, TitleStyle(title));
   const TypeFace subtitle(kTextFace, 22, true);
   TextStyle style;
   style.fill = Solid(kLabel);
   style.tracking = 3;
-  SetCentred(canvas, subtitle, "RACE COMPLETE", 256, 396, style);
+  SetTextCentredOn(canvas, subtitle, "RACE COMPLETE", 256, 396, style);
   return win;
 }
 
