@@ -66,8 +66,7 @@ Image PauseButton(const char* label) {
   Canvas canvas(button);
   // A dim bar fading out at both ends, with brighter edges above and below.
   canvas.Paint(FadedEnds(RoundRectMask(500, 52, 6.0f), 0.3f), 6, 6, Gradient({70, 70, 70}, {40, 40, 40}, 6, 52));
-  Mask edge(500, 2);
-  for (int x = 0; x < 500; ++x) edge.Set(x, 0, 1.0f), edge.Set(x, 1, 1.0f);
+  const Mask edge = RoundRectMask(500, 2, 0.0f);
   canvas.Paint(FadedEnds(edge, 0.35f), 6, 6, Solid({170, 170, 170}));
   canvas.Paint(FadedEnds(edge, 0.35f), 6, 56, Solid({110, 110, 110}));
   const TypeFace face(kDisplayFace, 46, true);
@@ -86,24 +85,14 @@ Image PauseButton(const char* label) {
 Image ReadyPicture() {
   Image ready(256, 128);
   Canvas canvas(ready);
-  const TypeFace face(kDisplayFace, 116, true);
+  const TypeFace face(kDisplayFace, 100, true);
   const Mask glyphs = face.Render("READY", 6);
   const InkBox ink = InkBounds(glyphs);
   const int x = 128 - (ink.left + ink.right) / 2;
   const int y = 62 - (ink.top + ink.bottom) / 2;
   canvas.Glow(glyphs, x, y, 6, {120, 120, 120}, 1.0f);
-  // Speed lines either side of the word.
-  for (int i = 0; i < 3; ++i) {
-    Mask line(60 - i * 14, 3);
-    for (int p = 0; p < line.Width(); ++p)
-      for (int r = 0; r < 3; ++r) line.Set(p, r, (p + 0.5f) / line.Width());
-    const int row = y + ink.top + 18 + i * 26;
-    canvas.Paint(line, x + ink.left - line.Width() - 6, row, Solid({200, 200, 200}));
-  }
   canvas.Paint(glyphs, x, y, Gradient(kWhite, {200, 200, 200}, static_cast<float>(y + ink.top), static_cast<float>(ink.Height())));
-  Mask rule(ink.Width(), 3);
-  for (int p = 0; p < rule.Width(); ++p)
-    for (int r = 0; r < 3; ++r) rule.Set(p, r, 1.0f);
+  const Mask rule = RoundRectMask(ink.Width(), 3, 0.0f);
   canvas.Paint(FadedEnds(rule, 0.25f), x + ink.left, y + ink.bottom + 6, Solid({230, 230, 230}));
   // Added to the screen at up to five times its size: the glow's faint tail must not
   // show the picture's edges.
