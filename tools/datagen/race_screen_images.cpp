@@ -216,7 +216,7 @@ void DrawHelpColumn(Canvas& canvas, const char* heading, const HelpRow (&rows)[N
 Image HelpPage() {
   Image page = ThemeBackground(41);
   Canvas canvas(page);
-  const TypeFace title(kDisplayFace, 66);
+  const TypeFace title(kDisplayFace, 66, true);
   SetText(canvas, title, "HOW TO DRIVE", 400, 26, TitleStyle(title), Align::kCentre);
   DrawChequer(canvas, 40, 96, 720, 10, 5, 0.55f);
   DrawHelpColumn(canvas, "KEYBOARD", kKeyboardRows, 40, 356, 150);
@@ -280,7 +280,7 @@ PictureWithAlpha WinPicture() {
   banner.radius = 6.0f;
   banner.rimWidth = 3.0f;
   DrawPanel(canvas, 30, 238, 452, 100, banner);
-  const TypeFace title(kDisplayFace, 96);
+  const TypeFace title(kDisplayFace, 96, true);
   SetTextCentredOn(canvas, title, "FINISH", 256, 290, TitleStyle(title));
   const TypeFace subtitle(kTextFace, 22, true);
   TextStyle style;
