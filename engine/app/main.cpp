@@ -82,7 +82,7 @@ std::filesystem::path FromLaunchFolder(const std::string& name) {
 // The first lines of a recording: what it is and how the run was started, since a
 // replay must be started the same way (the same data, --race and --autopilot).
 std::string RecordingHeader(std::span<const std::string_view> arguments) {
-  std::string header = "quellor recording; replay with --script and the same options\nstarted as: quellor";
+  std::string header = "replay with --script FILE and the same options\nstarted as: quellor";
   for (const std::string_view argument : arguments) {
     header += " ";
     header += argument;
@@ -110,6 +110,7 @@ int Run(const RunOptions& options, std::span<const std::string_view> arguments) 
   platform::InputScript script;
   if (!scriptPath.empty()) {
     if (!script.Load(scriptPath.string())) return UsageError(script.Error());
+    if (!script.Notice().empty()) std::fprintf(stderr, "quellor: %s\n", script.Notice().c_str());
     platform::SetInputScript(&script);
   }
   const bool replaysFrames = !script.FrameSteps().empty();

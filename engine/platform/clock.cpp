@@ -14,16 +14,16 @@ struct ClockState {
   bool frameClock = false;
   uint64_t virtualMs = 0;
   uint64_t presentedFrames = 0;
-  uint64_t steps = 0;
   // Frame clock: real time up to here has been counted; a step waits for its reading.
   SteadyClock::time_point counted = start;
   bool readingDue = false;
 };
 
-// What the clock is told from outside; restarting the clock keeps it.
+// What the clock is told from outside, and its steps; restarting the clock keeps them.
 struct ClockHooks {
   StepSource source;
   StepObserver observer;
+  uint64_t steps = 0;
 };
 
 ClockState& State() {
@@ -89,9 +89,13 @@ void SetStepSource(StepSource source) { Hooks().source = std::move(source); }
 void SetStepObserver(StepObserver observer) { Hooks().observer = std::move(observer); }
 
 void OnFramePresented() {
+  ++State().presentedFrames;
+  StepClock();
+}
+
+void StepClock() {
   ClockState& state = State();
-  ++state.presentedFrames;
-  ++state.steps;
+  ++Hooks().steps;
   // A frame clock step nothing has read yet ends here, with the time up to now.
   if (state.readingDue) TakeRealStep(state);
   if (Hooks().source) {
@@ -111,6 +115,6 @@ void OnFramePresented() {
 
 uint64_t PresentedFrames() { return State().presentedFrames; }
 
-uint64_t ClockSteps() { return State().steps; }
+uint64_t ClockSteps() { return Hooks().steps; }
 
 }  // namespace platform

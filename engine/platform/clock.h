@@ -45,10 +45,15 @@ void SetStepObserver(StepObserver observer);
 // Called by the GPU device once per presented frame: advances the virtual clock.
 void OnFramePresented();
 
+// One step of the clock that no presented frame makes (pumping that stands in for a
+// frame), taken, told and replayed exactly as a presented frame's.
+void StepClock();
+
 // Number of frames presented since the clock started.
 uint64_t PresentedFrames();
 
-// Number of steps the clock has taken since it started (one per presented frame).
+// Number of steps the clock has taken since the program started (one per presented frame
+// and one per StepClock); restarting the clock does not restart the count.
 uint64_t ClockSteps();
 
 }  // namespace platform

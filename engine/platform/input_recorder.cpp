@@ -22,6 +22,7 @@ bool InputRecorder::Open(std::string_view path, std::string_view header) {
   }
   // Each line goes out whole as soon as it ends.
   std::setvbuf(file_, nullptr, _IOLBF, BUFSIZ);
+  WriteLine(std::string(kRecordingFirstLine));
   size_t position = 0;
   while (position < header.size()) {
     const size_t end = std::min(header.find('\n', position), header.size());

@@ -21,7 +21,8 @@ public:
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
 
-  // Creates (or empties) the file and writes the header, one comment per line of it.
+  // Creates (or empties) the file and writes kRecordingFirstLine, then the header, one
+  // comment per line of it.
   // False, with Error() saying why, when the file cannot be written.
   bool Open(std::string_view path, std::string_view header);
 

@@ -237,6 +237,8 @@ bool InputScript::Load(std::string_view path) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
     events_.clear();
+    frameSteps_.clear();
+    notice_.clear();
     next_ = 0;
     error_ = "InputScript: can't open " + fileName;
     t4kLogPrint("%s\n", error_.c_str());
@@ -255,6 +257,14 @@ bool InputScript::Parse(std::string_view text, std::string_view name) {
   heldButtons_ = 0;
   heldShift_ = 0;
   error_.clear();
+  notice_.clear();
+  if (text.starts_with(kRecordingFirstLine) && !text.ends_with('\n')) {
+    const size_t lastEnd = text.rfind('\n');
+    notice_ = "InputScript: " + std::string(name) + " line " +
+              std::to_string(std::ranges::count(text, '\n') + 1) + ": cut short, left out";
+    t4kLogPrint("%s\n", notice_.c_str());
+    text = text.substr(0, lastEnd + 1);
+  }
   std::vector<ScriptEvent> events;
   std::vector<uint32_t> frameSteps;
   uint32_t pass = 0;
@@ -351,13 +361,14 @@ size_t InputScript::TakeDueEvents(uint32_t nowMs, uint32_t pass, const SdlEventS
     const bool framesPassed = scripted.frame < framesTaken_;
     const bool inItsFrame = scripted.frame == framesTaken_ && scripted.pass <= pass && scripted.timeMs <= nowMs;
     if (!framesPassed && !inItsFrame) break;
+    // The held state changes with the event itself, as SDL's modifier state does.
+    NoteHeld(scripted);
     const SDL_Event event = ToSdlEvent(scripted, cursorX, cursorY, {heldButtons_, heldShift_});
     if (!sink(event)) break;
     if (scripted.action == ScriptAction::MouseMove || scripted.action == ScriptAction::MouseMotion) {
       cursorX = scripted.x;
       cursorY = scripted.y;
     }
-    NoteHeld(scripted);
     ++next_;
     ++taken;
   }
@@ -366,7 +377,11 @@ size_t InputScript::TakeDueEvents(uint32_t nowMs, uint32_t pass, const SdlEventS
 
 std::optional<uint32_t> InputScript::TakeFrameStep() {
   if (framesTaken_ >= frameSteps_.size()) return std::nullopt;
-  return frameSteps_[framesTaken_++];
+  const uint32_t step = frameSteps_[framesTaken_++];
+  if (framesTaken_ == frameSteps_.size()) {
+    t4kLogPrint("InputScript: all %zu frames replayed; the clock goes on by itself\n", frameSteps_.size());
+  }
+  return step;
 }
 
 void InputScript::NoteHeld(const ScriptEvent& event) {

@@ -24,7 +24,9 @@
 // and an event is not taken before the frames listed ahead of it have been presented.
 //
 // "#" starts a comment; blank lines are skipped; event and button names may be written
-// in any letter case. Times must not go backwards from one line to the next.
+// in any letter case. Times must not go backwards from one line to the next. A recording
+// (it starts with kRecordingFirstLine) that a killed run left with its last line cut
+// short is read without that line.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,9 @@
 union SDL_Event;
 
 namespace platform {
+
+// The first line of every recording.
+inline constexpr std::string_view kRecordingFirstLine = "# quellor recording";
 
 enum class ScriptAction : uint8_t {
   KeyDown,
@@ -85,6 +90,9 @@ public:
   // Why the last Load failed; empty after a success.
   const std::string& Error() const { return error_; }
 
+  // What the last Load left out (a recording's last line cut short); empty when nothing.
+  const std::string& Notice() const { return notice_; }
+
   // The events read, in order.
   std::span<const ScriptEvent> Events() const { return events_; }
 
@@ -124,6 +132,7 @@ private:
   uint32_t heldButtons_ = 0;  // SDL's button mask of the buttons the script holds down
   uint16_t heldShift_ = 0;    // SDL's modifier bits of the shift keys the script holds down
   std::string error_;
+  std::string notice_;
 };
 
 }  // namespace platform
