@@ -231,6 +231,8 @@ void SetMessageHandler(MessageHandler handler) { State().handler = std::move(han
 
 void SetInputScript(InputScript* script) { State().script = script; }
 
+bool ScriptedInput() { return State().script != nullptr; }
+
 void SetInputRecorder(InputRecorder* recorder) { State().recorder = recorder; }
 
 void PumpEvents() {

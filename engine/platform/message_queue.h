@@ -72,6 +72,9 @@ void SetMessageHandler(MessageHandler handler);
 // removes it. The script must outlive its installation.
 void SetInputScript(InputScript* script);
 
+// True while an input script stands in for the live keyboard and mouse.
+bool ScriptedInput();
+
 // Installs the recorder that writes down every input event the pump takes in; null
 // removes it. While a script or a recorder is installed, exposure notices make no paint
 // messages (they carry nothing a run depends on and could not be replayed). The
