@@ -140,6 +140,35 @@ std::optional<std::string> ReadArguments(ScriptEvent& event,
   }
 }
 
+// True for the words of the lines that are not events: "frame" and "pass".
+bool IsMarker(std::string_view word) { return SameName(word, "frame") || SameName(word, "pass"); }
+
+// A frame line adds its step and starts again at the first pass; a pass line sets the
+// pass of the events after it. Says what is wrong with a bad one.
+std::optional<std::string> ReadMarker(std::span<const std::string_view> words, std::vector<uint32_t>& frameSteps,
+                                      uint32_t& pass) {
+  const bool frame = SameName(words[1], "frame");
+  if (words.size() != 3) {
+    return std::string(frame ? "frame" : "pass") + " takes 1 argument(s), " + std::to_string(words.size() - 2) +
+           " given";
+  }
+  const std::optional<uint32_t> number = ParseNumber<uint32_t>(words[2]);
+  if (!number) {
+    std::string fault = frame ? "bad step " : "bad pass ";
+    fault += Quoted(words[2]);
+    fault += " (0 to 4294967295)";
+    return fault;
+  }
+  if (!frame) {
+    pass = *number;
+    return std::nullopt;
+  }
+  if (frameSteps.size() >= std::numeric_limits<uint32_t>::max()) return std::string("too many frames");
+  frameSteps.push_back(*number);
+  pass = 0;
+  return std::nullopt;
+}
+
 // SDL's modifier bit for a shift key, 0 for any other key.
 uint16_t ShiftBit(uint8_t scanCode) {
   switch (SdlScancodeFromScanCode(scanCode)) {
@@ -257,14 +286,7 @@ bool InputScript::Parse(std::string_view text, std::string_view name) {
   heldButtons_ = 0;
   heldShift_ = 0;
   error_.clear();
-  notice_.clear();
-  if (text.starts_with(kRecordingFirstLine) && !text.ends_with('\n')) {
-    const size_t lastEnd = text.rfind('\n');
-    notice_ = "InputScript: " + std::string(name) + " line " +
-              std::to_string(std::ranges::count(text, '\n') + 1) + ": cut short, left out";
-    t4kLogPrint("%s\n", notice_.c_str());
-    text = text.substr(0, lastEnd + 1);
-  }
+  text = WithoutCutLine(text, name);
   std::vector<ScriptEvent> events;
   std::vector<uint32_t> frameSteps;
   uint32_t pass = 0;
@@ -293,28 +315,9 @@ bool InputScript::Parse(std::string_view text, std::string_view name) {
     }
     previousTime = event.timeMs;
     if (words.size() < 2) return Fail(name, lineNumber, "no event after the time");
-    if (SameName(words[1], "frame") || SameName(words[1], "pass")) {
-      const bool frame = SameName(words[1], "frame");
-      const std::string_view word = frame ? "frame" : "pass";
-      if (words.size() != 3) {
-        return Fail(name, lineNumber, std::string(word) + " takes 1 argument(s), " +
-                                          std::to_string(words.size() - 2) + " given");
-      }
-      const std::optional<uint32_t> number = ParseNumber<uint32_t>(words[2]);
-      if (!number) {
-        std::string fault = frame ? "bad step " : "bad pass ";
-        fault += Quoted(words[2]);
-        fault += " (0 to 4294967295)";
-        return Fail(name, lineNumber, fault);
-      }
-      if (frame) {
-        if (frameSteps.size() >= std::numeric_limits<uint32_t>::max()) {
-          return Fail(name, lineNumber, "too many frames");
-        }
-        frameSteps.push_back(*number);
-        pass = 0;
-      } else {
-        pass = *number;
+    if (IsMarker(words[1])) {
+      if (const std::optional<std::string> fault = ReadMarker(words, frameSteps, pass)) {
+        return Fail(name, lineNumber, *fault);
       }
       continue;
     }
@@ -341,6 +344,16 @@ bool InputScript::Parse(std::string_view text, std::string_view name) {
   events_ = std::move(events);
   frameSteps_ = std::move(frameSteps);
   return true;
+}
+
+std::string_view InputScript::WithoutCutLine(std::string_view text, std::string_view name) {
+  notice_.clear();
+  // The recorder writes whole lines, so only a killed run leaves one without its end.
+  if (!text.starts_with(kRecordingFirstLine) || text.ends_with('\n')) return text;
+  notice_ = "InputScript: " + std::string(name) + " line " + std::to_string(std::ranges::count(text, '\n') + 1) +
+            ": cut short, left out";
+  t4kLogPrint("%s\n", notice_.c_str());
+  return text.substr(0, text.rfind('\n') + 1);
 }
 
 size_t InputScript::PushDueEvents(uint32_t nowMs) {

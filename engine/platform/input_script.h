@@ -119,6 +119,10 @@ private:
   // Reads script text; name stands for its origin in error messages.
   bool Parse(std::string_view text, std::string_view name);
 
+  // A recording's text without a last line a killed run left cut short (noted in
+  // Notice()); any other text as it is.
+  std::string_view WithoutCutLine(std::string_view text, std::string_view name);
+
   // Records a failure of line lineNumber of name and returns false.
   bool Fail(std::string_view name, size_t lineNumber, const std::string& fault);
 
