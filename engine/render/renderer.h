@@ -54,6 +54,11 @@ inline constexpr float kProjectionAspect = 1.3333300f;
 const platform::GpuDisplayMode* ChooseDisplayMode(std::span<const platform::GpuDisplayMode> modes, int width,
                                                   int height, int depth);
 
+// Whether presenting waits for the display's vertical blank: only in a window, and
+// neither for benchmarks (presentAtOnce) nor on a headless driver, where waiting would
+// measure or show nothing.
+bool PresentWaitsForVerticalBlank(bool windowed, bool presentAtOnce, bool headless);
+
 class t4kRenderer {
 public:
   t4kRenderer() = default;
@@ -145,6 +150,7 @@ public:
   // --- The device's record --------------------------------------------------------
   platform::Window* window = nullptr;
   t4kDeviceType deviceType = t4kDeviceType::Hardware;
+  bool presentAtOnce = false;  // set before SetMode: a window presents without waiting too
   std::unique_ptr<platform::GpuDevice> device;
   platform::GpuCaps caps;
   Vector3 eye;
