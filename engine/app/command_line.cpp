@@ -14,7 +14,9 @@ constexpr std::string_view kUsage =
     "                          optionally with truck folder TRUCK\n"
     "  --autopilot             the player's truck drives itself\n"
     "  --fixed-step MS         every presented frame advances the clock by MS milliseconds\n"
-    "  --max-frames N          quit after N presented frames with exit status 3\n"
+    "                          (while inactive, every pass of the frame loop does)\n"
+    "  --max-frames N          quit after N frames (presented, or passed inactive under\n"
+    "                          --fixed-step) with exit status 3\n"
     "  --script FILE           replay the input events listed in FILE\n"
     "  --bench                 print frame-time statistics per frame loop at exit\n";
 

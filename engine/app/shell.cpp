@@ -4,7 +4,9 @@
 
 #include "engine/app/frame_monitor.h"
 #include "engine/app/window_icon.h"
+#include "engine/core/log.h"
 #include "engine/input/mouse.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/gpu_device.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/mouse_source.h"
@@ -68,24 +70,27 @@ void MainWindowProc(const platform::Message& message) {
 void OnActivate() {
   if (AppInactive != 1) return;
   AppInactive = 0;
+  t4kLogPrint("Application activated\n");
   if (AppMouse != nullptr) AppMouse->Acquire();
 }
 
 void OnDeactivate() {
   if (AppInactive != 0) return;
   AppInactive = 1;
+  t4kLogPrint("Application deactivated: the game waits\n");
   if (AppMouse != nullptr) AppMouse->Release();
 }
 
 int PumpMessages() {
   if (AppInactive == 0) return 0;
+  platform::OnFrameSkipped();
+  TheFrameMonitor().StepInactive();
+  platform::WaitMessage(kInactiveWaitMs);
   platform::Message message;
   while (platform::PeekMessage(message)) {
-    if (!DispatchNextMessage(message)) {
-      // Taken from the queue here, the quit would never reach the loop that must end.
-      platform::PostQuitMessage(message.exitCode);
-      break;
-    }
+    // Left queued: the frame pumping that follows takes it and ends the loop.
+    if (message.kind == platform::MessageKind::Quit) return 0;
+    DispatchNextMessage(message);
   }
   return 1;
 }
@@ -97,4 +102,15 @@ bool PumpFrameMessage() {
     if (!DispatchNextMessage(message)) return false;
   }
   return true;
+}
+
+FramePump PumpFrame() {
+  if (PumpMessages() == 1) return FramePump::Skip;
+  TheFrameMonitor().Step();
+  platform::Message message;
+  while (platform::PeekMessage(message)) {
+    if (message.kind == platform::MessageKind::Quit) return FramePump::Quit;
+    DispatchNextMessage(message);
+  }
+  return FramePump::Draw;
 }

@@ -12,6 +12,7 @@ struct ClockState {
   uint32_t fixedStepMs = 0;
   uint64_t virtualMs = 0;
   uint64_t presentedFrames = 0;
+  uint64_t skippedFrames = 0;
 };
 
 ClockState& State() {
@@ -44,5 +45,14 @@ void OnFramePresented() {
 }
 
 uint64_t PresentedFrames() { return State().presentedFrames; }
+
+void OnFrameSkipped() {
+  ClockState& state = State();
+  if (state.fixedStepMs == 0) return;
+  ++state.skippedFrames;
+  state.virtualMs += state.fixedStepMs;
+}
+
+uint64_t SkippedFrames() { return State().skippedFrames; }
 
 }  // namespace platform
