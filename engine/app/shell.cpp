@@ -25,6 +25,17 @@ bool DispatchNextMessage(platform::Message& message) {
   return true;
 }
 
+// Dispatches the pending messages up to the quit message, which stays queued; true when
+// the quit is waiting.
+bool DispatchUpToQuit() {
+  platform::Message message;
+  while (platform::PeekMessage(message)) {
+    if (message.kind == platform::MessageKind::Quit) return true;
+    DispatchNextMessage(message);
+  }
+  return false;
+}
+
 }  // namespace
 
 int CreateMainWindow() {
@@ -86,13 +97,8 @@ int PumpMessages() {
   platform::OnFrameSkipped();
   TheFrameMonitor().StepInactive();
   platform::WaitMessage(kInactiveWaitMs);
-  platform::Message message;
-  while (platform::PeekMessage(message)) {
-    // Left queued: the frame pumping that follows takes it and ends the loop.
-    if (message.kind == platform::MessageKind::Quit) return 0;
-    DispatchNextMessage(message);
-  }
-  return 1;
+  // A quit is left for the frame pumping that follows, which ends the loop.
+  return DispatchUpToQuit() ? 0 : 1;
 }
 
 bool PumpFrameMessage() {
@@ -107,10 +113,5 @@ bool PumpFrameMessage() {
 FramePump PumpFrame() {
   if (PumpMessages() == 1) return FramePump::Skip;
   TheFrameMonitor().Step();
-  platform::Message message;
-  while (platform::PeekMessage(message)) {
-    if (message.kind == platform::MessageKind::Quit) return FramePump::Quit;
-    DispatchNextMessage(message);
-  }
-  return FramePump::Draw;
+  return DispatchUpToQuit() ? FramePump::Quit : FramePump::Draw;
 }
