@@ -49,7 +49,9 @@ StartUpSettings GameSettings() {
 int RunEngine(const RunOptions& options) {
   if (CreateMainWindow() == 0) return kExitFailure;
   std::string error;
-  if (!StartUp(GameSettings(), error)) {
+  StartUpSettings settings = GameSettings();
+  settings.presentAtOnce = options.bench;
+  if (!StartUp(settings, error)) {
     platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
   }

@@ -14,6 +14,7 @@ struct ClockState {
   bool frameClock = false;
   uint64_t virtualMs = 0;
   uint64_t presentedFrames = 0;
+  uint64_t skippedFrames = 0;
   // Frame clock: real time up to here has been counted; a step waits for its reading.
   SteadyClock::time_point counted = start;
   bool readingDue = false;
@@ -116,5 +117,16 @@ void StepClock() {
 uint64_t PresentedFrames() { return State().presentedFrames; }
 
 uint64_t ClockSteps() { return Hooks().steps; }
+
+void OnFrameSkipped() {
+  ClockState& state = State();
+  // On the plain real clock time goes on by itself; every stepped clock takes a step, so
+  // a recording writes it down and a replay takes the recorded one.
+  if (!Stepped(state)) return;
+  ++state.skippedFrames;
+  StepClock();
+}
+
+uint64_t SkippedFrames() { return State().skippedFrames; }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // The game's one millisecond clock. In real mode it is monotonic wall time since
 // start-up; in fixed-step mode every presented frame advances it by exactly the step,
-// so the same inputs give the same race however fast the machine is.
+// so the same inputs give the same race however fast the machine is. While the game is
+// inactive nothing is presented, so each of its pump passes advances a stepped clock by
+// one step instead: scripted input and the frame limit go on.
 //
 // Two more ways of stepping serve recording and replaying a run. The frame clock reads
 // real time once per presented frame (at the first reading after the frame), so the
@@ -55,5 +57,14 @@ uint64_t PresentedFrames();
 // Number of steps the clock has taken since the program started (one per presented frame
 // and one per StepClock); restarting the clock does not restart the count.
 uint64_t ClockSteps();
+
+// Called once per pump pass in which nothing is drawn (the game is inactive): a stepped
+// clock takes one step as a presented frame would. Real time goes on by itself: on the
+// plain real clock nothing changes.
+void OnFrameSkipped();
+
+// Number of steps the virtual clock took without a presented frame since it started;
+// always 0 in real mode.
+uint64_t SkippedFrames();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -15,6 +16,9 @@
 
 namespace platform {
 namespace {
+
+constexpr uint32_t kGetMessageWaitMs = 10;   // GetMessage waits in steps this long
+constexpr uint32_t kLongestWaitMs = 0x7FFFFFFF;  // what SDL's wait takes as a timeout
 
 struct QueueState {
   std::deque<Message> pending;
@@ -255,15 +259,23 @@ bool PeekMessage(Message& out) {
   return true;
 }
 
-bool GetMessage(Message& out) {
+bool WaitMessage(uint32_t timeoutMs) {
   PumpEvents();
-  while (State().pending.empty()) {
+  if (!State().pending.empty()) return true;
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+  // SDL's own wait leaves the event queued for the pumping to take in.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, kLongestWaitMs)));
+  PumpEvents();
+  return !State().pending.empty();
+}
+
+bool GetMessage(Message& out) {
+  // Short waits, so that the input script's events (pushed by the pumping) are not held up.
+  while (!WaitMessage(kGetMessageWaitMs)) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
       out = MakeMessage(MessageKind::Quit);
       return false;
     }
-    SDL_WaitEventTimeout(nullptr, 10);
-    PumpEvents();
   }
   out = State().pending.front();
   State().pending.pop_front();

@@ -92,6 +92,11 @@ bool PeekMessage(Message& out);
 // can ever come, so out is then a quit message too).
 bool GetMessage(Message& out);
 
+// Waits until a message is pending or timeoutMs have passed, without using the processor
+// meanwhile; true when a message is pending. A signal that ends the program (SIGTERM,
+// SIGINT) arrives as the quit message and ends the wait too.
+bool WaitMessage(uint32_t timeoutMs);
+
 // For a key going down that types a character, queues a Char message right after it.
 // True when one was queued.
 bool TranslateMessage(const Message& message);

@@ -203,8 +203,9 @@ bool RunRaceLoop() {
   const platform::GpuCounters countersAtStart = g_renderer->device->Counters();
   int framesDriven = 0;
   while (RaceRunning == 1) {
-    if (PumpMessages() == 1) continue;
-    if (!PumpFrameMessage()) return false;
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     // Until the pause menu exists, Escape leaves the race the way its "quit" does.
     if (keyboard.WasKeyPressed(platform::key::Escape)) {
       RaceRunning = 0;

@@ -29,6 +29,26 @@ TEST(Clock, RealModeFollowsWallTime) {
   EXPECT_EQ(platform::FixedStep(), 0u);
 }
 
+TEST(Clock, FixedStepAlsoAdvancesPerSkippedFrameAndCountsThemApart) {
+  platform::SetFixedStep(33);
+  platform::OnFramePresented();
+  for (int pass = 0; pass < 10; ++pass) platform::OnFrameSkipped();
+  platform::OnFramePresented();
+  EXPECT_EQ(platform::TickCount(), 12u * 33u);
+  EXPECT_EQ(platform::PresentedFrames(), 2u);
+  EXPECT_EQ(platform::SkippedFrames(), 10u);
+  platform::SetFixedStep(33);  // a restart forgets them
+  EXPECT_EQ(platform::SkippedFrames(), 0u);
+  platform::SetFixedStep(0);
+}
+
+TEST(Clock, RealModeSkippedFramesChangeNothing) {
+  platform::SetFixedStep(0);
+  for (int pass = 0; pass < 10; ++pass) platform::OnFrameSkipped();
+  EXPECT_EQ(platform::SkippedFrames(), 0u);
+  EXPECT_EQ(platform::PresentedFrames(), 0u);
+}
+
 }  // namespace
 
 namespace {
