@@ -129,8 +129,10 @@ TEST_F(RecordReplay, WholeRaceWithChangingFrameTimesReplaysToTheSameFinishScoreA
 
 TEST_F(RecordReplay, ARunOnTheRealClockReplaysExactly) {
   const std::string drive = Write("drive.txt",
-                                  "200 keydown 200\n900 keydown 88\n950 keyup 88\n1200 keydown 203\n"
-                                  "1700 keyup 203\n2200 keydown 88\n2250 keyup 88\n2600 keydown 1\n");
+                                  // Late enough that a loaded machine has finished loading the track, and each key
+                                  // held longer than its slowest frame.
+                                  "3000 keydown 200\n3700 keydown 88\n4300 keyup 88\n4400 keydown 203\n"
+                                  "4900 keyup 203\n5200 keydown 88\n5800 keyup 88\n6400 quit\n");
   const std::string recording = (work_.Path() / "run.txt").string();
   const RunRecord recorded = Run("recorded", {"--race", "0", "Bison", "--script", drive, "--record", recording});
   ASSERT_EQ(recorded.process.exitStatus, 0) << recorded.process.err;
