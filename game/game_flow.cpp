@@ -1,6 +1,17 @@
 #include "game/game_flow.h"
 
+#include <memory>
+
 #include "engine/core/log.h"
+#include "engine/input/keyboard.h"
+#include "game/audio/cd_audio.h"
+#include "game/frontend/credits_screen.h"
+#include "game/frontend/high_score_screen.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/menu_screen.h"
+#include "game/frontend/options_screen.h"
+#include "game/frontend/selection_screen.h"
+#include "game/race_selection.h"
 
 namespace {
 
@@ -53,7 +64,41 @@ bool FollowChoice(const GameFlowSteps& steps, int32_t choice) {
   }
 }
 
+// A fresh screen of the kind asked for.
+std::unique_ptr<MenuScreen> MakeScreen(FlowScreen screen) {
+  switch (screen) {
+    case FlowScreen::MainMenu: return std::make_unique<MainMenuScreen>();
+    case FlowScreen::TruckSelection: return std::make_unique<SelectionScreen>(TruckSelectionLayout());
+    case FlowScreen::TrackSelection: return std::make_unique<SelectionScreen>(TrackSelectionLayout());
+    case FlowScreen::Options: return std::make_unique<OptionsScreen>();
+    case FlowScreen::HighScores: return std::make_unique<HighScoreScreen>();
+    case FlowScreen::Credits: return std::make_unique<CreditsScreen>();
+  }
+  return std::make_unique<MainMenuScreen>();
+}
+
+// Makes the screen, runs it and deletes it; its code.
+int32_t RunScreen(FlowScreen screen) {
+  const std::unique_ptr<MenuScreen> shown = MakeScreen(screen);
+  return shown->Run();
+}
+
 }  // namespace
+
+void RunGameFlow() {
+  GameFlowSteps steps;
+  steps.loadFrontEnd = [] { LoadFrontEnd(); };
+  steps.releaseFrontEnd = [] { ReleaseFrontEnd(); };
+  steps.playMusic = [](int track) { CdPlayTrack(track); };
+  // A stop that fails closes the music device and forgets it (CdStop does both).
+  steps.stopMusic = [] { CdStop(); };
+  steps.clearPressed = [] { GameKeyboard().ClearPressed(); };
+  steps.runScreen = RunScreen;
+  steps.selectCustomRace = SelectCustomRace;
+  steps.selectRandomRace = SelectRandomRace;
+  steps.runRace = RunRace;
+  RunGameFlow(steps);
+}
 
 void RunGameFlow(const GameFlowSteps& steps) {
   steps.loadFrontEnd();
