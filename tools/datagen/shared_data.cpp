@@ -6,8 +6,10 @@
 
 #include "tools/datagen/font.h"
 #include "tools/datagen/hud_images.h"
+#include "tools/datagen/menu_images.h"
 #include "tools/datagen/mesh.h"
 #include "tools/datagen/props.h"
+#include "tools/datagen/race_screen_images.h"
 #include "tools/datagen/raster.h"
 #include "tools/datagen/road_textures.h"
 #include "tools/datagen/textures.h"
@@ -93,15 +95,13 @@ Mesh LoadingGround() {
   return ground;
 }
 
-// The title screen shown while a track loads: a truck on a desert road at sunset, the
-// game's name and a strip for the loading note. Drawn from the top-left corner at
-// 1024 × 1024, so the picture is laid out for the 800 × 600 part a default screen shows.
-Image LoadingPicture(const std::vector<TruckModel>& trucks) {
+}  // namespace
+
+Image SunsetScene(const std::vector<TruckModel>& trucks, const PictureCamera& camera) {
   // Rendered larger than the picture and cut so that the camera's centre falls on the
   // middle of an 800 × 600 screen; wider screens see more of the same desert.
   const int width = 1600, height = 1200, cutX = 400, cutY = 300;
   Image view(width, height);
-  const PictureCamera camera{{-150, 30, 300}, {5, 24, 10}, 1.0f};
   const float focal = height * 0.5f / std::tan(camera.fieldOfView * 0.5f);
   const float horizon = height * 0.5f - focal * std::tan(std::atan2(camera.eye.y - camera.target.y, 210.0f));
   // The sky: dusk over a low sun, graded down to the horizon.
@@ -133,6 +133,16 @@ Image LoadingPicture(const std::vector<TruckModel>& trucks) {
   Image picture(1024, 1024);
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 1024; ++x) picture.Set(x, y, view.Get(x + cutX, y + cutY));
+  return picture;
+}
+
+namespace {
+
+// The title screen shown while a track loads: a truck on a desert road at sunset, the
+// game's name and a strip for the loading note. Drawn from the top-left corner at
+// 1024 × 1024, so the picture is laid out for the 800 × 600 part a default screen shows.
+Image LoadingPicture(const std::vector<TruckModel>& trucks) {
+  Image picture = SunsetScene(trucks, {{-150, 30, 300}, {5, 24, 10}, 1.0f});
   // The title and the loading strip.
   for (int y = 30; y < 170; ++y)
     for (int x = 0; x < 800; ++x) picture.Blend(x, y, {10, 10, 16}, 0.45f);
@@ -158,6 +168,8 @@ void BuildSharedImages(DataSet& data, const GeneratorOptions& options, const std
   data.Add("Data/Images/Sun/MoonGlow.bmp", EncodeBmp24(GlowTexture(256, {120, 130, 170}, 2.0f)));
   data.Add("Data/Cars/backglow.bmp", EncodeBmp24(BackGlowTexture()));
   BuildHudImages(data);
+  BuildRaceScreenImages(data);
+  BuildMenuImages(data, trucks);
 }
 
 void BuildLists(DataSet& data, const std::vector<TruckModel>& trucks, const std::vector<TrackModel>& tracks) {
