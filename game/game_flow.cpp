@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/app/frame_monitor.h"
 #include "engine/core/log.h"
 #include "engine/input/keyboard.h"
 #include "game/audio/cd_audio.h"
@@ -79,6 +80,7 @@ std::unique_ptr<MenuScreen> MakeScreen(FlowScreen screen) {
 
 // Makes the screen, runs it and deletes it; its code.
 int32_t RunScreen(FlowScreen screen) {
+  const FrameLoopScope scope("menu");
   const std::unique_ptr<MenuScreen> shown = MakeScreen(screen);
   return shown->Run();
 }

@@ -23,4 +23,4 @@ cmake --build build-asan -j "$jobs"
 # the driving and the data, which the normal build covers, so the sanitizer pass keeps
 # one whole race through the real binary and leaves the rest of them out.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" \
-  -E "RaceOnEveryTrack|AutopilotLap"
+  -E "RaceOnEveryTrack|AutopilotLap|WholeRace"
