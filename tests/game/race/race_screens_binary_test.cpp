@@ -174,38 +174,49 @@ TEST_F(RaceScreens, WholeRaceEscapePausesASecondEscapeResumesAndThePauseCountsIn
 }
 
 TEST_F(RaceScreens, WholeRaceTheWinScreenShowsFiveSecondsAfterTheFinishAndItsSecondsAreNotEntered) {
-  const GameRun first = Run({"--race", "0", "--autopilot"});
-  ASSERT_EQ(first.exitStatus, 0) << first.err;
-  const long countdownFrames = NumberAfter(first.log, "Countdown: ");
-  const long countdownFrom = NumberAfter(first.log, "frames from ");  // the last: the win screen's
-  const long raced = NumberAfter(first.log, "Race over after ");
-  const long finished = NumberAfter(first.log, "Race finished: ");
-  const long winFrames = NumberAfter(first.log, "Win screen: ");
-  ASSERT_EQ(countdownFrames, 61) << first.log;
-  ASSERT_GT(raced, 300) << first.log;
-  EXPECT_EQ(winFrames, 152);  // 5000 ms in whole 33 ms steps
+  // Screenshots early and late in the countdown and in the race, then one every half second
+  // from 12 s on, through the finish and the win screen: each press writes one, so the
+  // number of a screenshot says when it was taken.
+  constexpr long kSeriesStart = 12000;
+  constexpr long kSeriesStep = 500;
+  constexpr int kSeriesLength = 49;
+  constexpr int kFirstOfSeries = 3;
+  std::string script = Tap(400, kF12) + Tap(1990, kF12) + Tap(3100, kF12);
+  for (int i = 0; i < kSeriesLength; ++i) script += Tap(kSeriesStart + i * kSeriesStep, kF12);
+  const GameRun run = Run({"--race", "0", "--autopilot", "--script", Script(script)});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string& log = run.log;
+  const long countdownFrames = NumberAfter(log, "Countdown: ");
+  const long countdownStart = NumberAfter(log.substr(0, log.find('\n', log.find("Countdown: "))), "frames from ");
+  const long winStart = NumberAfter(log, "frames from ");  // the last such line: the win screen's
+  const long raced = NumberAfter(log, "Race over after ");
+  const long finished = NumberAfter(log, "Race finished: ");
+  ASSERT_EQ(countdownFrames, 61) << log;
+  ASSERT_GT(raced, 300) << log;
+  EXPECT_EQ(NumberAfter(log, "Win screen: "), 152);  // 5000 ms in whole 33 ms steps
+  // The time is the race's own frames; the win screen starts at the finish.
   EXPECT_EQ(finished, raced * 33);
+  EXPECT_EQ(winStart, countdownStart + countdownFrames * 33 + finished);
   ASSERT_EQ(StoredConfig().highScoreCount, 1);
   EXPECT_EQ(StoredConfig().highScores[0].timeMs, finished);
-  const size_t countdownLine = first.log.find("Countdown: ");
-  const long countdownStart = NumberAfter(first.log.substr(0, first.log.find('\n', countdownLine)), "frames from ");
-  // The win screen starts at the finish: countdown, then the race's own frames.
-  EXPECT_EQ(countdownFrom, countdownStart + countdownFrames * 33 + finished);
 
-  // The same race again, with screenshots early and late in the countdown, in the race, and
-  // two and a half seconds into the win screen.
-  std::filesystem::remove(work_.Path() / "config/Tarnwell/Quellor/Config1");
-  const long winStart = countdownFrom;
-  const GameRun shot = Run({"--race", "0", "--autopilot", "--script",
-                            Script(Tap(countdownStart + 300, kF12) + Tap(countdownStart + 1930, kF12) +
-                                   Tap(countdownStart + 3000, kF12) + Tap(winStart + 2500, kF12))});
-  ASSERT_EQ(shot.exitStatus, 0) << shot.err;
-  EXPECT_EQ(NumberAfter(shot.log, "frames from "), winStart) << "the replay differs";
+  // The first two presses fell in the countdown (each writes the frame shown before it).
+  ASSERT_LT(countdownStart + 33, 400);
+  ASSERT_GT(countdownStart + countdownFrames * 33, 1990 + 33);
+  long winShotAt = -1;
+  int winShot = -1;
+  for (int i = 0; i < kSeriesLength && winShot < 0; ++i) {
+    const long at = kSeriesStart + i * kSeriesStep;
+    if (at >= winStart + 2250 && at < winStart + 2750) {
+      winShot = kFirstOfSeries + i;
+      winShotAt = at;
+    }
+  }
+  ASSERT_GE(winShot, 0) << "the win screen came after the screenshots, at " << winStart;
   const Shot early = ReadShot(0);
   const Shot late = ReadShot(1);
   const Shot race = ReadShot(2);
-  const Shot win = ReadShot(3);
-  EXPECT_FALSE(ShotExists(4));
+  const Shot win = ReadShot(winShot);
   for (const Shot* each : {&early, &late, &race, &win}) EXPECT_TRUE(each->HasContent());
   // Early the "ready" image adds its light over the middle of the scene; by the end it has
   // faded away, leaving the scene as the race then shows it under the HUD.
@@ -217,8 +228,9 @@ TEST_F(RaceScreens, WholeRaceTheWinScreenShowsFiveSecondsAfterTheFinishAndItsSec
             late.Mean(midX - 30, midY - 20, midX + 30, midY + 20, -1) + 10.0);
   EXPECT_FALSE(early == race);
   EXPECT_FALSE(late == race);
-  // The win screen: the scene behind veiled well towards black, the win image over it.
-  EXPECT_LT(win.Mean(0, 0, 144, h, -1), 0.5 * late.Mean(0, 0, 144, h, -1));
+  // Two and a half seconds into the win screen: the scene behind veiled well towards
+  // black, the win image over it.
+  EXPECT_LT(win.Mean(0, 0, 144, h, -1), 0.5 * late.Mean(0, 0, 144, h, -1)) << "at " << winShotAt;
   EXPECT_GT(win.Brightest(144, 44, w, h), win.Brightest(0, 0, 144, h) + 40);
 }
 
@@ -258,6 +270,32 @@ TEST_F(RaceScreens, HoldingF12InThePauseMenuWritesAScreenshotEveryFrame) {
   EXPECT_GT(blueKept, redKept + 0.1);
   EXPECT_EQ(run.log.find("Race finished"), std::string::npos);
 }
+
+struct QuitCase {
+  const char* name;
+  std::string script;   // what the player does before the window is closed
+  const char* logged;   // the log line the screen's ending leaves, or null for none
+  const char* absent;   // a log line the quit cuts off, or null
+};
+
+class QuitInAScreen : public RaceScreens, public testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitInAScreen, ClosingTheWindowEndsTheProgramFromTheScreen) {
+  // Without the quit the truck would stand until the frame limit (exit status 3).
+  const GameRun run = Run({"--race", "0", "Bison", "--script", Script(GetParam().script)});
+  ASSERT_EQ(run.exitStatus, 0) << run.err << run.log;
+  EXPECT_EQ(run.log.find("Race over after "), std::string::npos);
+  if (GetParam().logged != nullptr) EXPECT_NE(run.log.find(GetParam().logged), std::string::npos) << run.log;
+  if (GetParam().absent != nullptr) EXPECT_EQ(run.log.find(GetParam().absent), std::string::npos) << run.log;
+  EXPECT_EQ(StoredConfig().highScoreCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, QuitInAScreen,
+    testing::Values(QuitCase{"Countdown", "1000 quit\n", nullptr, "Countdown: "},
+                    QuitCase{"PauseMenu", Tap(3000, kEscape) + "3300 quit\n", " frames, quit\n", nullptr},
+                    QuitCase{"HelpPage", Tap(3000, kF1) + "3300 quit\n", nullptr, "Help page: "}),
+    [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 
 struct HelpCloseCase {
   int key;
