@@ -222,6 +222,12 @@ Image OptionsBackground() {
     image.DrawLine(cx + 22 * std::cos(a), cy + 22 * std::sin(a), cx + 56 * std::cos(a), cy + 56 * std::sin(a), 9.0f,
                    {74, 84, 104}, 0.8f);
   }
+  // The tyre's tread.
+  for (int notch = 0; notch < 40; ++notch) {
+    const float a = notch * 2.0f * 3.14159265f / 40.0f;
+    image.DrawLine(cx + 72 * std::cos(a), cy + 72 * std::sin(a), cx + 87 * std::cos(a), cy + 87 * std::sin(a), 3.0f,
+                   {28, 32, 44}, 0.9f);
+  }
   return image;
 }
 

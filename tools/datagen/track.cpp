@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "tools/datagen/drive_model.h"
-#include "tools/datagen/font.h"
 #include "tools/datagen/noise.h"
 #include "tools/datagen/track_builder.h"
 #include "tools/datagen/ui_paint.h"
