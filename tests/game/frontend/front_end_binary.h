@@ -35,6 +35,7 @@ inline constexpr Point kQuitButton{400, 550};
 inline constexpr Point kBackButton{114, 542};
 inline constexpr Point kDoneButton{684, 542};
 inline constexpr Point kContinueButton{400, 540};
+inline constexpr Point kPauseQuitRaceButton{400, 362};
 inline constexpr Point kNowhere{100, 590};  // over no region of any screen but the credits
 // Truck slot n and track slot n, counted from 1.
 inline constexpr Point TruckSlot(int n) { return {165 + 144 * (n - 1) + 66, 77}; }

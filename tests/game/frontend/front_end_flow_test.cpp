@@ -198,6 +198,21 @@ TEST(FrontEnd, WholeRaceRandomRaceThenASecondRaceInTheSameRun) {
   EXPECT_EQ(CountOf(run.log, kFrontEndMusic), 1);
 }
 
+TEST(FrontEnd, QuittingARaceFromItsPauseMenuComesBackToTheMainMenu) {
+  const FrontEndBinary game;
+  Timeline timeline;
+  CustomRace(timeline, 500, 2, 1);
+  timeline.Key(8000, kEscape).Click(9000, kPauseQuitRaceButton);
+  timeline.ClickEverySecond(11000, 20000, kQuitButton);
+  const FrontEndRun run = game.Run(timeline, {"--autopilot"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(CountOf(run.log, kRaceLine), 1);
+  EXPECT_EQ(CountOf(run.log, "race ended\n"), 1) << run.log;
+  EXPECT_EQ(CountOf(run.log, "Race finished: "), 0);
+  EXPECT_EQ(CountOf(run.log, kQuitLine), 1);
+  EXPECT_EQ(game.StoredConfig().highScoreCount, 0);
+}
+
 }  // namespace
 
 #endif
