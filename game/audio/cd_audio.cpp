@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/music_player.h"
+#include "engine/core/log.h"
 #include "game/audio/audio_file.h"
 
 namespace {
@@ -21,9 +22,8 @@ void TrackPath(int track, char (&path)[32]) {
   std::snprintf(path, sizeof path, "Data\\Music\\Track%02d.ogg", static_cast<unsigned>(static_cast<std::uint8_t>(track)));
 }
 
-}  // namespace
-
-int CdPlayTrack(int track) {
+// Starts track in place of whatever plays; 1 on success.
+int StartTrack(int track) {
   std::unique_ptr<platform::MusicPlayer>& device = CdDevice();
   char path[32];
   TrackPath(track, path);
@@ -42,6 +42,14 @@ int CdPlayTrack(int track) {
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int CdPlayTrack(int track) {
+  const int played = StartTrack(track);
+  t4kLogPrint(played ? "CD: playing track %d\n" : "CD: can't play track %d\n", track);
+  return played;
 }
 
 int CdStop() {

@@ -24,6 +24,7 @@
 #include "engine/render/sprites.h"
 #include "game/audio/cd_audio.h"
 #include "game/config.h"
+#include "game/frontend/menu_screen.h"
 #include "game/objects/create_object.h"
 #include "game/objects/frame_clock.h"
 #include "game/objects/object_manager.h"
@@ -31,6 +32,7 @@
 #include "game/race/hud.h"
 #include "game/race/opponent_path.h"
 #include "game/race/race_progress.h"
+#include "game/race/race_screens.h"
 #include "game/race/race_sound.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
@@ -206,11 +208,12 @@ bool RunRaceLoop() {
     const FramePump pump = PumpFrame();
     if (pump == FramePump::Quit) return false;
     if (pump == FramePump::Skip) continue;
-    // Until the pause menu exists, Escape leaves the race the way its "quit" does.
     if (keyboard.WasKeyPressed(platform::key::Escape)) {
-      RaceRunning = 0;
-      break;
+      RaceRunning = RunPauseMenu();
+      if (QuitRequested()) return false;
+      if (RaceRunning == 0) break;  // the player left the race: no more of it is driven
     }
+    if (keyboard.WasKeyPressed(platform::key::F1) && !RunHelpScreen()) return false;
     FrameBegin();
     PlayerControls();
     gWorldManager.UpdateAll();
@@ -332,6 +335,11 @@ RaceEnd RunRace() {
     return RaceEnd::Abandoned;
   }
   SetUpRace();
+  if (!RunCountdown()) {
+    UnloadRaceSounds();
+    TearDownRace();
+    return RaceEnd::Quit;
+  }
   // The first frame moves nothing: the frame clock starts on an empty frame, not on
   // whatever it last measured (a whole second before any frame has run).
   FrameBegin();
@@ -347,14 +355,19 @@ RaceEnd RunRace() {
     TearDownRace();
     return RaceEnd::Quit;
   }
-  // The time is taken as the finish is reached, before anything else is shown.
+  // The time is taken as the finish is reached, before anything else is shown, and
+  // entered at once: the win screen's seconds never count, and closing the game during
+  // it keeps the time.
   const int32_t timeMs =
       RaceWon ? FinishingTime(platform::TickCount(), RaceStartTime, ActiveTruck ? ActiveTruck->penaltyMs : 0.0f) : 0;
+  bool quit = false;
   if (RaceWon) {
     t4kLogPrint("Race finished: %d ms with %d ms of penalties\n", timeMs,
                 ActiveTruck ? static_cast<int>(ActiveTruck->penaltyMs) : 0);
     TheGameConfig.AddHighScore(timeMs);
+    quit = !RunWinScreen();
   }
   TearDownRace();
+  if (quit) return RaceEnd::Quit;
   return RaceWon ? RaceEnd::Finished : RaceEnd::Abandoned;
 }

@@ -2,7 +2,8 @@
 // The race: one call from loading the chosen track (race_selection.h) to tearing it down.
 // It makes the player's truck and the computer opponent, runs the frame loop until the
 // player's lap is complete or the race is abandoned, enters a finishing time into the
-// high scores, and unloads the track. It also owns the chase camera, the per-frame
+// high scores, and unloads the track. Its screens (countdown, pause menu, help page, win
+// screen) are race_screens.h. It also owns the chase camera, the per-frame
 // player controls and the state the trucks, checkpoints and opponent read while it runs.
 
 #include <array>
@@ -38,8 +39,9 @@ inline constexpr std::array<float, 3> kOpponentStart = {12200.0f, 300.0f, 5800.0
 // How a race ended.
 enum class RaceEnd {
   Finished,   // the lap was completed; its time went into the high scores
-  Abandoned,  // the player left the race (Escape); no time was entered
-  Quit,       // the program was asked to quit during the race
+  Abandoned,  // the player left the race from the pause menu; no time was entered
+  Quit,       // the program was asked to quit during the race or one of its screens
+              // (a lap completed before that has its time entered)
 };
 
 // Runs one race on TrackName with PlayerTruckName against an opponent drawn from

@@ -177,8 +177,17 @@ TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
                         &mean, &p50, &p95, &p99, &max, &consumed),
             5)
       << result.out;
-  EXPECT_EQ(static_cast<size_t>(consumed), result.out.size()) << result.out;
   // One frame: every figure is its time.
+  EXPECT_GT(mean, 0.0);
+  for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
+  // Then the main menu's one frame, in which the quit message is taken.
+  int menuConsumed = 0;
+  ASSERT_EQ(std::sscanf(result.out.c_str() + consumed,
+                        "bench: menu frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n", &mean, &p50,
+                        &p95, &p99, &max, &menuConsumed),
+            5)
+      << result.out;
+  EXPECT_EQ(static_cast<size_t>(consumed + menuConsumed), result.out.size()) << result.out;
   EXPECT_GT(mean, 0.0);
   for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
   EXPECT_TRUE(RunAndQuit().out.empty());

@@ -1,99 +1,22 @@
 // The real game binary racing on the generated reduced data set, headless on the fixed
 // 33 ms clock: the autopilot's lap and its high-score entry, driving by a replayed input
-// script, F12 screenshots, and Escape leaving the race.
+// script, F12 screenshots, and the pause menu's second button leaving the race.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "game/config.h"
-#include "tests/game/race/generated_data.h"
-#include "tests/support/temp_dir.h"
+#include "tests/game/race/race_binary.h"
 
 #ifdef QUELLOR_GAME_BINARY
 
 namespace {
 
-using quellor::test::TempWorkDir;
-using race_test::GeneratedData;
-
-constexpr int kMaxFrames = 5000;
-
-// What a run of the game left behind.
-struct GameRun {
-  int exitStatus = -1;
-  std::string out;
-  std::string err;
-  std::string log;
-};
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// A game run in its own copy of the data set's folder (the archive and scene3d.ini).
-class RaceBinary : public testing::Test {
-protected:
-  void SetUp() override {
-    const std::filesystem::path set = GeneratedData::Folder("small");
-    for (const char* file : {"Vexa.res", "scene3d.ini"}) std::filesystem::copy_file(set / file, work_.Path() / file);
-  }
-
-  // Runs the game with the arguments; standard output and error go to files.
-  GameRun Run(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"--fixed-step", "33", "--max-frames", std::to_string(kMaxFrames)});
-    const pid_t child = fork();
-    if (child == 0) {
-      std::vector<char*> argv{const_cast<char*>(QUELLOR_GAME_BINARY)};
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      if (std::freopen("out.txt", "w", stdout) == nullptr || std::freopen("err.txt", "w", stderr) == nullptr) _exit(126);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    GameRun run;
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWhole(work_.Path() / "out.txt");
-    run.err = ReadWhole(work_.Path() / "err.txt");
-    run.log = ReadWhole(work_.Path() / "t4klog.txt");
-    return run;
-  }
-
-  // The settings record the run stored.
-  GameConfig StoredConfig() const {
-    const std::string bytes = work_.ReadFile("config/Tarnwell/Quellor/Config1");
-    GameConfig config;
-    if (bytes.size() == sizeof config) std::memcpy(&config, bytes.data(), sizeof config);
-    return config;
-  }
-
-  // Writes an input script and gives its path.
-  std::string Script(const std::string& text) const {
-    work_.WriteFile("input.txt", text);
-    return (work_.Path() / "input.txt").string();
-  }
-
-  TempWorkDir work_;
-};
-
-// The number after a label in a text, or -1.
-long NumberAfter(const std::string& text, const std::string& label) {
-  const size_t at = text.rfind(label);
-  return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + label.size(), nullptr, 10);
-}
+using race_test::GameRun;
+using race_test::NumberAfter;
+using race_test::RaceBinary;
+using race_test::kMaxFrames;
 
 TEST_F(RaceBinary, TheAutopilotFinishesTrackZeroAndEntersItsTime) {
   const GameRun run = Run({"--race", "0", "--autopilot", "--bench"});
@@ -113,14 +36,17 @@ TEST_F(RaceBinary, TheAutopilotFinishesTrackZeroAndEntersItsTime) {
 }
 
 TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
-  // Screenshots at about 0.4 s and 2.5 s, then Escape. The keyboard starts afresh once the
-  // track has loaded, so the up arrow goes down after that.
-  const std::string shots = "400 keydown 88\n450 keyup 88\n2500 keydown 88\n2550 keyup 88\n3000 keydown 1\n";
+  // Screenshots at about 0.4 s (in the countdown) and 2.5 s (just after it), then the pause
+  // menu's second button. The keyboard starts afresh once the track has loaded, so the up
+  // arrow goes down after that.
+  const std::string shots =
+      "400 keydown 88\n450 keyup 88\n2500 keydown 88\n2550 keyup 88\n5000 keydown 1\n5033 keyup 1\n"
+      "5100 mousemove 400 360\n5200 mousedown left\n5233 mouseup left\n";
   const GameRun driven = Run({"--race", "0", "Bison", "--script", Script("200 keydown 200\n" + shots)});
   ASSERT_EQ(driven.exitStatus, 0) << driven.err;
   const std::string drivenEarly = work_.ReadFile("Screen00.BMP");
   const std::string drivenLate = work_.ReadFile("Screen01.BMP");
-  EXPECT_GT(NumberAfter(driven.log, "the player's truck drove "), 150) << driven.log;  // about 2.8 s from rest
+  EXPECT_GT(NumberAfter(driven.log, "the player's truck drove "), 150) << driven.log;  // about 2.9 s from rest
   for (const char* file : {"Screen00.BMP", "Screen01.BMP"}) std::filesystem::remove(work_.Path() / file);
 
   const GameRun standing = Run({"--race", "0", "Bison", "--script", Script(shots)});
@@ -137,11 +63,18 @@ TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
   EXPECT_TRUE(drivenLate != standingLate);
 }
 
-TEST_F(RaceBinary, EscapeLeavesTheRaceWithoutAHighScore) {
-  const GameRun run = Run({"--race", "2", "--autopilot", "--script", Script("1500 keydown 1\n")});
+TEST_F(RaceBinary, ThePauseMenusSecondButtonLeavesTheRaceWithoutAHighScore) {
+  // Escape opens the pause menu 1.5 s into the race; the cursor goes to the second button
+  // (y 330 to 394) and clicks it.
+  const GameRun run = Run({"--race", "2", "--autopilot", "--script",
+                           Script("3500 keydown 1\n3533 keyup 1\n3600 mousemove 400 360\n3700 mousedown left\n"
+                                  "3733 mouseup left\n")});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.log.find("Pause menu: "), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find(" frames, race ended\n"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("Race over after "), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Race finished"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Win screen"), std::string::npos) << run.log;
   EXPECT_LT(NumberAfter(run.log, "Race over after "), 60);
   EXPECT_EQ(StoredConfig().highScoreCount, 0);
 }

@@ -21,6 +21,7 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_queue.h"
 #include "game/config.h"
+#include "game/game_flow.h"
 #include "game/objects/game_classes.h"
 #include "game/race/race.h"
 
@@ -55,11 +56,15 @@ int RunEngine(const RunOptions& options) {
     platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
   }
-  // The game runs here. Until the front end exists every run is one race: the one
-  // --race asks for, otherwise a random one; the program ends when it is over.
+  // The game runs from the main menu until the player quits; --race skips the front end
+  // for one race and the program ends when it is over.
   SetAutopilot(options.autopilot);
-  SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
-  RunRace();
+  if (options.race) {
+    SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
+    RunRace();
+  } else {
+    RunGameFlow();
+  }
   return kExitNormal;
 }
 
