@@ -149,7 +149,7 @@ TEST_F(RecordReplay, ARunOnTheRealClockReplaysExactly) {
 
 TEST_F(RecordReplay, ACutRecordingReplaysUpToWhereItEnds) {
   const std::string drive = Write("drive.txt", "200 keydown 200\n900 keydown 88\n950 keyup 88\n2500 keydown 88\n"
-                                               "2550 keyup 88\n3000 keydown 1\n");
+                                               "2550 keyup 88\n3000 quit\n");
   const std::string recording = (work_.Path() / "run.txt").string();
   const RunRecord recorded =
       Run("recorded", {"--race", "0", "Bison", "--fixed-step", "33", "--script", drive, "--record", recording});
@@ -168,7 +168,7 @@ TEST_F(RecordReplay, ACutRecordingReplaysUpToWhereItEnds) {
 
   const RunRecord replayed = Run("replayed", {"--race", "0", "Bison", "--script", cutRecording, "--fixed-step", "33",
                                               "--max-frames", std::to_string(framesKept + 30)});
-  EXPECT_EQ(replayed.process.exitStatus, 3) << "without the recorded Escape the race goes on";
+  EXPECT_EQ(replayed.process.exitStatus, 3) << "without the recorded quit the race goes on";
   EXPECT_NE(replayed.process.err.find("cut short, left out"), std::string::npos) << replayed.process.err;
   EXPECT_NE(replayed.log.find("InputScript: all " + std::to_string(framesKept) + " frames replayed"),
             std::string::npos)
