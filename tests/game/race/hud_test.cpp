@@ -45,6 +45,10 @@ TEST(SpeedReadout, ConvertsWithTheDialsFactor) {
   EXPECT_STREQ(text, "0000.0");
   EXPECT_NEAR(SpeedReadout(1000.0f), 143.3692f, 0.001f);
   EXPECT_NEAR(SpeedReadout(-100.0f), -14.33692f, 0.0001f);
+  // The factor is one 32-bit float: a product rounded after each step shows 0037.5 here.
+  std::snprintf(text, sizeof text, "%06.1f", static_cast<double>(SpeedReadout(261.213715f)));
+  EXPECT_STREQ(text, "0037.4");
+  EXPECT_EQ(SpeedReadout(261.213715f), 261.213715f * static_cast<float>(0.64516133 * 3600.0 * 0.000061728395));
   EXPECT_NEAR(DistanceReadout(16200.0f), 1.0f, 1e-5f);
   std::snprintf(text, sizeof text, "%06.1f", static_cast<double>(DistanceReadout(16200.0f * 12.34f)));
   EXPECT_STREQ(text, "0012.3");
@@ -56,7 +60,9 @@ TEST(NeedleAngle, RunsFrom125DegreesAtRestToNoneAtEighty) {
     int tenths;
   };
   const Case cases[] = {{0.0f, 1250}, {0.9f, 1250}, {80.0f, 0},   {40.0f, 625},  {79.9f, 16},
-                        {1.0f, 1234}, {-10.0f, 1094}, {100.0f, 3288}, {22.0f, 906}};
+                        {1.0f, 1234}, {-10.0f, 1094}, {100.0f, 3288}, {22.0f, 906},
+                        // Halves go to the even tenth: 4662.5 → 1062, 4412.5 → 812, 4787.5 → 1188.
+                        {12.0f, 1062}, {28.0f, 812}, {-12.5f, 1062}, {4.0f, 1188}, {20.0f, 938}};
   for (const Case& c : cases) EXPECT_EQ(NeedleAngleTenths(c.readout), c.tenths) << c.readout;
 }
 
