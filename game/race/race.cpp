@@ -240,9 +240,6 @@ void TearDownRace() {
   ScreenTarget.Release();
   gHud.Unload();
   UnloadTrack();
-  // The next race takes the checkpoints' glow from the cache again.
-  if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
-  gCheckpointGlowTexture = nullptr;
   Trucks = {nullptr, nullptr};
   ActiveTruck = nullptr;
 }

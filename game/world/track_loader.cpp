@@ -20,6 +20,7 @@
 #include "game/objects/frame_clock.h"
 #include "game/objects/object_manager.h"
 #include "game/race/hud.h"
+#include "game/world/lamp.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
 #include "game/world/terrain.h"
@@ -302,6 +303,7 @@ void UnloadTrack() {
   gTrackWorld.supersededScenes.clear();
   gTrackWorld.lights.Unload();
   gTrackWorld.loadingScreen.Release();
+  gCheckpointGlowTexture.Release();
   gTrackWorld.name.clear();
   DebugFont.Release();
 }

@@ -360,7 +360,7 @@ TEST_F(GeneratedSetInTheEngine, SunEnvironmentAndOpponentLapReadAsWritten) {
     SCOPED_TRACE(model.theme.folder);
     gSun.Load((dir + "Sun.ini").c_str());
     ASSERT_TRUE(gSun.loaded);
-    for (const t4kTexture* image : {gSun.sunImage, gSun.glowImage, gSun.godRays}) EXPECT_FALSE(IsPlaceholder(image));
+    for (const t4kTexture* image : {gSun.sunImage.Get(), gSun.glowImage.Get(), gSun.godRays.Get()}) EXPECT_FALSE(IsPlaceholder(image));
     // The game's sun keeps the theme's hue: its channels are the theme's, scaled alike.
     const Colour& sun = model.theme.sunColour;
     const float scale = Channel(gSun.sunColor, 16) / sun.r;
