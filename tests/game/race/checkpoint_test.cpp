@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/camera_view.h"
+#include "engine/render/texture.h"
 #include "game/objects/create_object.h"
 #include "game/objects/game_classes.h"
 #include "game/objects/object_manager.h"
@@ -13,6 +14,9 @@
 #include "game/race/race.h"
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
+#include "game/world/lamp.h"
+#include "tests/game/world/terrain_fixture.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,6 +105,31 @@ TEST_F(Checkpoints, ANumberPastTheFlagsIsRefusedAndTakesNoPart) {
   EXPECT_EQ(truck.penaltyMs, 0.0f);
   DriveThrough(0);
   EXPECT_TRUE(TheRaceProgress.LapComplete());  // the start/finish gate alone makes the lap
+}
+
+// The glow is drawn with "Data\Images\CheckGlow.bmp" when it is there and untextured when
+// it is missing: the cache's placeholder is held but never drawn.
+TEST(CheckpointGlow, AMissingGlowBitmapIsDrawnUntextured) {
+  RegisterGameClasses();
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    const TempWorkDir dir;
+    if (present) dir.WriteFile("Data/Images/CheckGlow.bmp", quellor::test::FlatBitmap(4, 4, {200, 60, 0}));
+    dir.WriteFile("Data/Tracks/T/SCENE/Gate__StartFinish.sco", GateMesh("__StartFinish", 0));
+    quellor::test::RenderDevice device(64, 64, 32);
+    ASSERT_TRUE(device.ModeSet());
+    ASSERT_EQ(gWorldManager.Init(16), 1);
+    ASSERT_NE(CreateObject("obj_CheckPoint", "Data\\Tracks\\T\\SCENE\\Gate__StartFinish.sco", {-1, -1, -1},
+                           kCreateKeepPosition),
+              nullptr);
+    gWorldManager.UpdateAll();
+    const t4kTexture* held = gCheckpointGlowTexture.Get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(IsPlaceholderTexture(held), !present);
+    EXPECT_EQ(CheckpointGlowForDrawing(), present ? held : nullptr);
+    gWorldManager.Clear();
+    gCheckpointGlowTexture.Release();
+  }
 }
 
 }  // namespace
