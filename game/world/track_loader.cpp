@@ -219,10 +219,18 @@ void LoadTerrain(const char* name) {
   gTrackWorld.terrain = std::make_unique<Terrain>();
   g_terrain = gTrackWorld.terrain.get();
   g_terrain->Load(folder.c_str());
+  SetTextureLoading(1);
+  if (!g_terrain->loaded) {
+    // A terrain without a usable height map is no terrain: roads, poles and trucks then
+    // take their ways for a track without one.
+    g_terrain = nullptr;
+    gTrackWorld.terrain.reset();
+    t4kLogPrint("TERRA FAILED: %s, the track has no terrain\n", folder.c_str());
+    return;
+  }
   g_terrain->SetCellSize(gWorldSettings.terrainCellSize);
   g_terrain->detailThreshold = kTrackTerrainDetail;
   g_terrain->nearDistance = kTrackTerrainNear;
-  SetTextureLoading(1);
   t4kLogPrint("Terrain LOAD Complete\n");
 }
 
