@@ -91,6 +91,29 @@ TEST_F(Checkpoints, SetUpFromTheirMeshNamesAndPassedInTheDrawPass) {
   EXPECT_EQ(truck.penaltyMs, 0.0f);
 }
 
+// The gates test the player's truck only: the opponent driving through every gate passes
+// none of them and costs nobody a penalty.
+TEST_F(Checkpoints, OnlyThePlayersTruckCounts) {
+  MakeGate("Gate__StartFinish.sco", "__StartFinish", 0);
+  MakeGate("Gate__CHK_01.sco", "__CHK_1", 1000);
+  gWorldManager.UpdateAll();
+  ASSERT_EQ(TheRaceProgress.checkpointCount, 2);
+  obj_BasicCarObject opponent;
+  Trucks = {&truck, &opponent};
+  for (const float x : {0.0f, 1000.0f, 0.0f}) {
+    opponent.bounds = {{x, 0, -50}, {200, 44, 200}};
+    gWorldManager.DrawAll(CameraView{{0, 50, -500}}, 0);
+  }
+  EXPECT_EQ(TheRaceProgress.raceStarted, 0);
+  EXPECT_EQ(TheRaceProgress.passed[0] + TheRaceProgress.passed[1], 0);
+  EXPECT_EQ(truck.penaltyMs + opponent.penaltyMs, 0.0f);
+  // The player through checkpoint 1 alone: passed, with the start it skipped.
+  DriveThrough(1000);
+  EXPECT_EQ(TheRaceProgress.passed[1], 1);
+  EXPECT_GE(truck.penaltyMs, 30000.0f);
+  EXPECT_EQ(opponent.penaltyMs, 0.0f);
+}
+
 TEST_F(Checkpoints, ANumberPastTheFlagsIsRefusedAndTakesNoPart) {
   MakeGate("Gate__StartFinish.sco", "__StartFinish", 0);
   obj_CheckPoint* wild = MakeGate("Gate__CHK_40.sco", "__CHK_40", 1000);
