@@ -3,8 +3,11 @@
 // format: odd takes the next four bytes as any flexible format code, even takes the grass
 // field's own layout. Every program the assembler accepts must build on a real device (a
 // hidden window on SDL's offscreen driver), but for pre-transformed vertices, which the
-// device never runs a program on. Run with -detect_leaks=0: the OpenGL driver keeps a
-// little memory per context for good.
+// device never runs a program on. The OpenGL driver keeps a little memory per context for
+// good: the driver stays loaded to the end, so the leak report can name it and leave it out.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +43,32 @@ struct ProgramDevice {
 
 ProgramDevice* g_device = nullptr;
 
+// Keeps the OpenGL driver's module loaded for the rest of the run, so what it keeps for
+// good is still reported under its name when the process ends.
+void KeepOpenGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (std::strstr(info->dlpi_name, "/dri/") != nullptr || std::strstr(info->dlpi_name, "gallium") != nullptr)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
+
+// Leaks inside the system's OpenGL and SDL libraries are not the assembler's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX\nleak:libEGL\nleak:libGL\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
+         "leak:libX11\nleak:libSDL2\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static const quellor::fuzz::WorkFolder folder("grass-vs");
   static const quellor::fuzz::QuietLog log;
   static const quellor::fuzz::ScopedEnvironment video("SDL_VIDEODRIVER", "offscreen");
   static ProgramDevice device;
+  KeepOpenGLDriverLoaded();
   g_device = &device;
   return 0;
 }
