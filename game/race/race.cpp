@@ -273,7 +273,9 @@ void PlayerControls() {
   ActiveTruck = Trucks[0];
   if (ActiveTruck == nullptr) return;
   obj_BasicCarObject& truck = *ActiveTruck;
-  if (racePilot) {
+  // A pilot left by a race that never reached its teardown drives only while the
+  // autopilot is on.
+  if (racePilot && autopilotOn) {
     racePilot->Drive(truck);
     return;
   }

@@ -81,12 +81,12 @@ TEST(TruckLoad, AMissingFolderLeavesEmptyPartsAndStillLoads) {
   EXPECT_EQ(truck.bounds.size.x, 0.0f);
 }
 
-// Draw calls of one frame drawing a truck of the working folder's Data\Cars; whether its
-// light texture is the missing file's placeholder goes to placeholder.
+// Draw calls of one frame drawing the truck "LightTest" of the working folder's Data\Cars;
+// whether its light texture is the missing file's placeholder goes to placeholder.
 uint64_t TruckDrawCalls(quellor::test::RenderDevice& device, bool& placeholder) {
   std::strcpy(TrackName, "none");
   obj_BasicCarObject truck;
-  truck.Load("Marlin");
+  truck.Load("LightTest");
   placeholder = IsPlaceholderTexture(truck.lightTexture);
   truck.position = {0, 0, 0};
   device.Renderer().BeginFrame(true);
@@ -99,21 +99,25 @@ uint64_t TruckDrawCalls(quellor::test::RenderDevice& device, bool& placeholder) 
   return calls;
 }
 
-// A truck folder without its _LT.bmp draws no light pass over the body.
+// A truck folder without its _LT.bmp draws no light pass over the body. The truck is the
+// generated Marlin under a name no mounted archive holds.
 TEST(TruckDraw, WithoutItsLightTextureTheLightPassIsSkipped) {
   const TempWorkDir work;
   namespace fs = std::filesystem;
-  const fs::path cars = fs::path("Data") / "Cars" / "Marlin";
-  fs::create_directories(work.Path() / cars);
-  fs::copy(GeneratedData::Folder("small") / cars, work.Path() / cars, fs::copy_options::recursive);
-  ASSERT_TRUE(fs::remove(work.Path() / cars / "Marlin_LT.bmp"));
+  const fs::path from = GeneratedData::Folder("small") / "Data" / "Cars" / "Marlin";
+  const fs::path to = work.Path() / "Data" / "Cars" / "LightTest";
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Marlin", 0) == 0) name = "LightTest" + name.substr(6);
+    fs::copy_file(entry.path(), to / name);
+  }
   quellor::test::RenderDevice device(320, 240, 32);
   ASSERT_TRUE(device.ModeSet());
   bool placeholder = true;
-  fs::current_path(GeneratedData::Folder("small"));
   const uint64_t withLight = TruckDrawCalls(device, placeholder);
   EXPECT_FALSE(placeholder);
-  fs::current_path(work.Path());
+  ASSERT_TRUE(fs::remove(to / "LightTest_LT.bmp"));
   const uint64_t withoutLight = TruckDrawCalls(device, placeholder);
   EXPECT_TRUE(placeholder);
   // The body once more for the light pass: at least one call more with the texture.
