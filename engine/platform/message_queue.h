@@ -15,6 +15,7 @@
 
 namespace platform {
 
+class InputRecorder;
 class InputScript;
 
 enum class MessageKind : uint8_t {
@@ -66,9 +67,19 @@ private:
 // Installs the window procedure; an empty handler removes it.
 void SetMessageHandler(MessageHandler handler);
 
-// Installs the input replay whose due events each pump pushes into SDL's queue first;
-// null removes it. The script must outlive its installation.
+// Installs the input replay whose due events each pump takes in, in place of the live
+// keyboard, mouse and focus (only the window system's quit still comes through); null
+// removes it. The script must outlive its installation.
 void SetInputScript(InputScript* script);
+
+// True while an input script stands in for the live keyboard and mouse.
+bool ScriptedInput();
+
+// Installs the recorder that writes down every input event the pump takes in; null
+// removes it. While a script or a recorder is installed, exposure notices make no paint
+// messages (they carry nothing a run depends on and could not be replayed). The
+// recorder must outlive its installation.
+void SetInputRecorder(InputRecorder* recorder);
 
 // Takes every event SDL has pending into the queue, feeding the input sources.
 void PumpEvents();

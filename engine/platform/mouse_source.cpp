@@ -86,7 +86,8 @@ void Cursor::Warp(const Window& window, int x, int y) {
 void Cursor::Confine(const Window& window) {
   if (window.Handle() == nullptr) return;
   Free();
-  SDL_SetWindowGrab(window.Handle(), SDL_TRUE);
+  // A replay has no use for the live pointer, so it leaves it free to leave the window.
+  if (!ScriptedInput()) SDL_SetWindowGrab(window.Handle(), SDL_TRUE);
   confinedWindowId_ = SDL_GetWindowID(window.Handle());
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/color.h"
-#include "engine/render/texture.h"
+#include "engine/render/held_texture.h"
 
 class t4kRenderer;
 

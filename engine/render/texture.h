@@ -102,21 +102,3 @@ private:
 
 // True for the placeholder made in place of a missing or unreadable bitmap (none is not one).
 bool IsPlaceholderTexture(const t4kTexture* texture);
-
-// How every long-lived holder (fonts, the HUD, the sun, the grass field, the glow of the
-// checkpoints and lamps) keeps a texture from the render device's cache: given back only
-// while it is still there, so a device shut down and replaced since (its textures freed
-// with it, their memory perhaps reused) is not touched, and the hold is simply forgotten.
-class t4kHeldTexture {
-public:
-  // Remembers a texture and the id it was made with (null holds nothing).
-  void Hold(t4kTexture* held);
-  // Gives the texture back through the program's render device when it is still on that
-  // device's list under the same id; forgets it in any case.
-  void Release();
-  t4kTexture* Get() const { return texture_; }
-
-private:
-  t4kTexture* texture_ = nullptr;
-  int32_t id_ = 0;
-};

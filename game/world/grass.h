@@ -18,8 +18,8 @@
 
 #include "engine/core/vector3.h"
 #include "engine/platform/gpu_buffer.h"
+#include "engine/render/held_texture.h"
 #include "engine/render/shader.h"
-#include "engine/render/texture.h"
 #include "game/objects/game_object.h"
 
 inline constexpr int kGrassCells = 32;                       // cells along x and along z

@@ -5,6 +5,7 @@
 #include "engine/core/scalar.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 t4kHeldTexture gCheckpointGlowTexture;
 

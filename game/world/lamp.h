@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "engine/core/color.h"
-#include "engine/render/texture.h"
+#include "engine/render/held_texture.h"
 #include "game/objects/building.h"
+
+class t4kTexture;
 
 inline constexpr float kLampDrawDistance = 3000.0f;
 inline constexpr float kLampGlowDistance = 2000.0f;

@@ -5,8 +5,8 @@
 
 #include "engine/core/color.h"
 #include "engine/core/vector3.h"
+#include "engine/render/held_texture.h"
 #include "engine/render/light.h"
-#include "engine/render/texture.h"
 
 // The defaults Sun.ini overrides.
 inline constexpr t4kColor kDefaultSunColor = 0xFFC8BEA0u;

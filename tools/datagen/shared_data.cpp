@@ -4,13 +4,15 @@
 #include <functional>
 #include <map>
 
-#include "tools/datagen/font.h"
 #include "tools/datagen/hud_images.h"
+#include "tools/datagen/menu_images.h"
 #include "tools/datagen/mesh.h"
 #include "tools/datagen/props.h"
+#include "tools/datagen/race_screen_images.h"
 #include "tools/datagen/raster.h"
 #include "tools/datagen/road_textures.h"
 #include "tools/datagen/textures.h"
+#include "tools/datagen/ui_paint.h"
 
 namespace datagen {
 
@@ -93,15 +95,13 @@ Mesh LoadingGround() {
   return ground;
 }
 
-// The title screen shown while a track loads: a truck on a desert road at sunset, the
-// game's name and a strip for the loading note. Drawn from the top-left corner at
-// 1024 × 1024, so the picture is laid out for the 800 × 600 part a default screen shows.
-Image LoadingPicture(const std::vector<TruckModel>& trucks) {
+}  // namespace
+
+Image SunsetScene(const std::vector<TruckModel>& trucks, const PictureCamera& camera) {
   // Rendered larger than the picture and cut so that the camera's centre falls on the
   // middle of an 800 × 600 screen; wider screens see more of the same desert.
   const int width = 1600, height = 1200, cutX = 400, cutY = 300;
   Image view(width, height);
-  const PictureCamera camera{{-150, 30, 300}, {5, 24, 10}, 1.0f};
   const float focal = height * 0.5f / std::tan(camera.fieldOfView * 0.5f);
   const float horizon = height * 0.5f - focal * std::tan(std::atan2(camera.eye.y - camera.target.y, 210.0f));
   // The sky: dusk over a low sun, graded down to the horizon.
@@ -133,14 +133,40 @@ Image LoadingPicture(const std::vector<TruckModel>& trucks) {
   Image picture(1024, 1024);
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 1024; ++x) picture.Set(x, y, view.Get(x + cutX, y + cutY));
-  // The title and the loading strip.
-  for (int y = 30; y < 170; ++y)
-    for (int x = 0; x < 800; ++x) picture.Blend(x, y, {10, 10, 16}, 0.45f);
-  DrawTextCentred(picture, "QUELLOR", 400, 44, 12, {255, 200, 60});
-  DrawTextCentred(picture, "RACING", 400, 134, 4, {255, 255, 255});
+  return picture;
+}
+
+namespace {
+
+// The title screen shown while a track loads: a truck on a desert road at sunset, the
+// game's name and a strip for the loading note. Drawn from the top-left corner at
+// 1024 × 1024, so the picture is laid out for the 800 × 600 part a default screen shows.
+Image LoadingPicture(const std::vector<TruckModel>& trucks) {
+  Image picture = SunsetScene(trucks, {{-150, 30, 300}, {5, 24, 10}, 1.0f});
+  // The title and the loading strip, set as the menus set theirs.
+  Canvas canvas(picture);
+  Mask band(800, 150);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 800; ++x) band.Set(x, y, 0.5f * std::min(1.0f, std::min(y, 149 - y) / 20.0f));
+  canvas.Paint(band, 0, 26, Solid({10, 10, 16}));
+  const TypeFace title("Impact", 104, true);
+  TextStyle titleStyle = TitleStyle(title);
+  titleStyle.tracking = 6;
+  SetText(canvas, title, "QUELLOR", 400, 28, titleStyle, Align::kCentre);
+  const TypeFace subtitle("Impact", 34, true);
+  TextStyle white;
+  white.fill = Gradient({255, 255, 255}, {200, 206, 220}, 0, 1);
+  white.tracking = 16;
+  white.outline = 1.0f;
+  white.outlineColour = {10, 10, 16};
+  SetText(canvas, subtitle, "RACING", 408, 134, white, Align::kCentre);
   for (int y = 540; y < 580; ++y)
     for (int x = 0; x < 800; ++x) picture.Blend(x, y, {0, 0, 0}, 0.55f);
-  DrawTextCentred(picture, "LOADING TRACK...", 400, 549, 3, {230, 230, 230});
+  const TypeFace note("Verdana", 18, true);
+  TextStyle noteStyle;
+  noteStyle.fill = Solid({230, 230, 230});
+  noteStyle.tracking = 2;
+  SetText(canvas, note, "LOADING TRACK...", 400, 549, noteStyle, Align::kCentre);
   return picture;
 }
 
@@ -158,6 +184,8 @@ void BuildSharedImages(DataSet& data, const GeneratorOptions& options, const std
   data.Add("Data/Images/Sun/MoonGlow.bmp", EncodeBmp24(GlowTexture(256, {120, 130, 170}, 2.0f)));
   data.Add("Data/Cars/backglow.bmp", EncodeBmp24(BackGlowTexture()));
   BuildHudImages(data);
+  BuildRaceScreenImages(data);
+  BuildMenuImages(data, trucks);
 }
 
 void BuildLists(DataSet& data, const std::vector<TruckModel>& trucks, const std::vector<TrackModel>& tracks) {

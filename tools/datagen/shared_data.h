@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "tools/datagen/data_set.h"
+#include "tools/datagen/image.h"
 #include "tools/datagen/options.h"
+#include "tools/datagen/raster.h"
 #include "tools/datagen/track.h"
 #include "tools/datagen/truck.h"
 
 namespace datagen {
+
+// The first truck on a desert road at dusk, seen through a camera whose centre falls on
+// the middle of an 800 × 600 screen, as a 1024 × 1024 picture drawn from its top-left corner.
+Image SunsetScene(const std::vector<TruckModel>& trucks, const PictureCamera& camera);
 
 void BuildObjectLibrary(DataSet& data, const GeneratorOptions& options);
 void BuildSharedImages(DataSet& data, const GeneratorOptions& options, const std::vector<TruckModel>& trucks,

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "tools/datagen/drive_model.h"
-#include "tools/datagen/font.h"
 #include "tools/datagen/noise.h"
 #include "tools/datagen/track_builder.h"
+#include "tools/datagen/ui_paint.h"
 
 namespace datagen {
 
@@ -196,15 +196,34 @@ void TrackBuilder::WritePictures() {
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 512; ++x)
       if (x < 128 || x >= 384) image.Set(x, y, ToRgb(Scale(ToColour(model_.preview.Get(x * size_ / 512, y * size_ / 256)), 0.35f)));
-  DrawTextCentred(image, theme_.title, 256, 206, 3, {255, 236, 180});
-  DrawTextCentred(image, Format("LAP %.1f KM", model_.loop.Length() / kWorldScale / 1000.0), 256, 234, 2, {220, 220, 220});
+  {
+    Canvas canvas(image);
+    const TypeFace title("Impact", 40, true);
+    SetText(canvas, title, theme_.title, 256, 190, TitleStyle(title), Align::kCentre);
+    const TypeFace note("Verdana", 15, true);
+    TextStyle style;
+    style.fill = Solid(palette::kLabel);
+    style.shadowOffset = 1;
+    style.shadowBlur = 1;
+    SetText(canvas, note, Format("LAP %.1f KM", model_.loop.Length() / kWorldScale / 1000.0), 256, 232, style,
+            Align::kCentre);
+  }
   data_.Add(dir_ + "Image.bmp", EncodeBmp24(image));
-  Image icon(128, 64);
-  icon.Paste(map, 0, 0, 128, 128);
-  Image cropped(128, 64);
+  // The icon has the shape of its slot on the selection screen (94 x 64 inside its frame):
+  // the middle of the map.
+  Image cropped(96, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x) cropped.Set(x, y, map.Get(x * 4, 128 + y * 4));
-  DrawTextCentred(cropped, theme_.folder, 64, 46, 2, {255, 255, 255});
+    for (int x = 0; x < 96; ++x) cropped.Set(x, y, map.Get(64 + x * 4, 128 + y * 4));
+  {
+    Canvas canvas(cropped);
+    const TypeFace label("Impact", 18, true);
+    TextStyle style;
+    style.shadowOffset = 1;
+    style.shadowBlur = 1;
+    style.shadowOpacity = 0.9f;
+    style.outline = 1.0f;
+    SetText(canvas, label, theme_.folder, 48, 42, style, Align::kCentre);
+  }
   data_.Add(dir_ + "Icon.bmp", EncodeBmp24(cropped));
   data_.Add(dir_ + "GrayIcon.bmp", EncodeBmp24(cropped.Greyed(0.6f)));
 }

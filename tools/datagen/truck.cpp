@@ -9,6 +9,7 @@
 #include "tools/datagen/material_file.h"
 #include "tools/datagen/noise.h"
 #include "tools/datagen/raster.h"
+#include "tools/datagen/ui_paint.h"
 #include "tools/datagen/rng.h"
 #include "tools/datagen/textures.h"
 
@@ -340,10 +341,24 @@ TruckModel BuildTruck(DataSet& data, const TruckDesign& design, const GeneratorO
       backdrop.Set(x, y, ToRgb(y < 170 ? Lerp({40, 52, 80}, {120, 140, 170}, t / 0.66f) : Lerp({70, 70, 74}, {40, 40, 44}, (t - 0.66f) / 0.34f)));
     }
   Image image = TruckPicture(truck, 512, 256, &backdrop);
-  DrawTextShadowed(image, design.title, 16, 14, 4, {255, 240, 200});
+  {
+    Canvas canvas(image);
+    const TypeFace title("Impact", 56, true);
+    SetText(canvas, title, design.title, 18, 10, TitleStyle(title));
+  }
   data.Add(dir + "Image.bmp", EncodeBmp24(image));
-  Image icon = TruckPicture(truck, 128, 64, &backdrop);
-  DrawTextCentred(icon, design.title, 64, 52, 1, {255, 255, 255});
+  // The icon has the shape of its slot on the selection screen (126 x 78 inside its frame).
+  Image icon = TruckPicture(truck, 128, 80, &backdrop);
+  {
+    Canvas canvas(icon);
+    const TypeFace label("Impact", 17, true);
+    TextStyle style;
+    style.shadowOffset = 1;
+    style.shadowBlur = 1;
+    style.shadowOpacity = 0.9f;
+    style.tracking = 1;
+    SetText(canvas, label, design.title, 64, 60, style, Align::kCentre);
+  }
   data.Add(dir + "Icon.bmp", EncodeBmp24(icon));
   data.Add(dir + "GrayIcon.bmp", EncodeBmp24(icon.Greyed(0.6f)));
   return truck;
