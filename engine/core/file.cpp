@@ -17,16 +17,6 @@ namespace {
 // Longest path that is normalised and looked up in the archives.
 constexpr std::size_t kMaxLookupPath = 259;
 
-// The archive form of a path: '/' becomes '\' and runs of '\' collapse into one.
-std::string NormaliseArchivePath(std::string_view path) {
-  std::string normalised(path);
-  std::replace(normalised.begin(), normalised.end(), '/', '\\');
-  normalised.erase(std::unique(normalised.begin(), normalised.end(),
-                               [](char a, char b) { return a == '\\' && b == '\\'; }),
-                   normalised.end());
-  return normalised;
-}
-
 // The disk file at path opened with mode; a folder is not a file, as on Windows.
 std::FILE* OpenDiskFile(const char* path, const char* mode) {
   std::FILE* stream = platform::OpenFile(path, mode);
@@ -133,6 +123,15 @@ int t4kFile::Open(const char* path, const char* mode) {
   *this = std::move(*found);
   delete found;
   return 1;
+}
+
+std::string NormaliseArchivePath(std::string_view path) {
+  std::string normalised(path);
+  std::replace(normalised.begin(), normalised.end(), '/', '\\');
+  normalised.erase(std::unique(normalised.begin(), normalised.end(),
+                               [](char a, char b) { return a == '\\' && b == '\\'; }),
+                   normalised.end());
+  return normalised;
 }
 
 t4kFile* t4kFileOpen(const char* path, const char* mode) { return t4kFileOpen(ZFileSet::Global(), path, mode); }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class ZFileSet;
 
@@ -45,6 +47,10 @@ private:
   // Frees the data and closes the stream when it is owned.
   void Release() noexcept;
 };
+
+// The archive form of a path, the name an archive member is opened under: '/' becomes
+// '\' and runs of '\' collapse into one.
+std::string NormaliseArchivePath(std::string_view path);
 
 // Opens path (disk first, then the globally mounted archives); null and a log line
 // "t4kFile: Can't open %s\n" when it is found nowhere. Free the result with t4kFileClose.

@@ -37,6 +37,10 @@ public:
   // True from a successful Play until the track has played to its end or is stopped.
   bool IsPlaying() const;
 
+  // Frames per second of the track playing (which track plays, as far as a test can
+  // hear it); 0 while none plays.
+  int PlayingRate() const { return IsPlaying() && stream_ != nullptr ? stream_->Rate() : 0; }
+
   // The device the player plays on.
   const std::shared_ptr<AudioDevice>& Device() const { return device_; }
 

@@ -39,6 +39,9 @@ public:
   // True until the whole track has played.
   bool IsPlaying() const { return !finished_; }
 
+  // Frames per second of the track (fixed when it opened, so any thread may ask).
+  int Rate() const { return decoder_->Rate(); }
+
   // Frames of the track handed to OpenAL so far.
   std::uint64_t QueuedFrames() const { return queuedFrames_; }
 

@@ -12,7 +12,6 @@
 #include "engine/render/held_texture.h"
 
 class t4kRenderer;
-class t4kTexture;
 
 inline constexpr int kFontFaceCapacity = 80;
 inline constexpr int kFontFirstCharacter = 32;

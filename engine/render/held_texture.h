@@ -5,9 +5,10 @@
 
 class t4kTexture;
 
-// A texture a user holds from the render device's cache, given back only while it is
-// still there: a device shut down and replaced since (its textures freed with it, their
-// memory perhaps reused) is not touched, and the hold is simply forgotten.
+// How every long-lived holder (fonts, the HUD, the sun, the grass field, the glow of the
+// checkpoints and lamps) keeps a texture from the render device's cache: given back only
+// while it is still there, so a device shut down and replaced since (its textures freed
+// with it, their memory perhaps reused) is not touched, and the hold is simply forgotten.
 class t4kHeldTexture {
 public:
   // Remembers a texture and the id it was made with (null holds nothing).

@@ -97,10 +97,10 @@ uint32_t ApplyFlagWords(uint32_t flags, const std::string& word) {
   return flags;
 }
 
-// The colour with one byte replaced: shift 24 alpha, 16 red, 8 green, 0 blue; the value
-// is held to 0..255.
+// The colour with one byte replaced by the value's low byte: shift 24 alpha, 16 red,
+// 8 green, 0 blue (300 gives 0x2C, -1 gives 0xFF).
 t4kColor WithByte(t4kColor colour, int shift, int value) {
-  const t4kColor byte = static_cast<t4kColor>(std::clamp(value, 0, 255));
+  const t4kColor byte = static_cast<t4kColor>(value) & 0xFFu;
   return (colour & ~(0xFFu << shift)) | (byte << shift);
 }
 
@@ -220,9 +220,9 @@ void LoadBump(t4kMaterial& material, const BlockFileNames& names, const char* fo
     return;
   }
   t4kLogPrint("Material: BumpMap texture %s loaded\n", path.c_str());
-  // The conversion rewrites the shared texture, so only a texture this load made is
-  // converted; one already held elsewhere is converted already or is someone's colours.
-  if (fromHeightMap && material.bumpTexture->refCount == 1) material.bumpTexture->MakeNormalMap();
+  // The conversion rewrites the shared texture, so each texture is converted once, by
+  // the first material that takes it as a height map, whoever loaded it first.
+  if (fromHeightMap && !(material.bumpTexture->flags & kTextureNormalMap)) material.bumpTexture->MakeNormalMap();
   RebuildMips(*material.bumpTexture);
   material.drawRoutine = DrawBumpMap;
 }

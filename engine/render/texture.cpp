@@ -205,6 +205,7 @@ void t4kTexture::MakeNormalMap() {
   if (!deviceTexture || pixelFormat == nullptr || pixelFormat->bytesPerPixel != 4) return;
   const platform::GpuLockedRect locked = deviceTexture->Lock(0);
   if (locked.bits == nullptr) return;
+  flags |= kTextureNormalMap;
   const int levelWidth = deviceTexture->LevelWidth(0);
   const int levelHeight = deviceTexture->LevelHeight(0);
   for (int y = 0; y < levelHeight; ++y) {

@@ -20,6 +20,7 @@ inline constexpr uint32_t kTextureFilled = 0x2;          // filled from a file o
 inline constexpr uint32_t kTextureCreated = 0x8;         // made empty by Create
 inline constexpr uint32_t kTextureLocked = 0x10;         // level 0 is locked
 inline constexpr uint32_t kTextureRegenerateMips = 0x20;  // unlocking rebuilds the mip levels
+inline constexpr uint32_t kTextureNormalMap = 0x40;       // converted from a height map (once)
 
 inline constexpr int kTextureNameCapacity = 136;
 inline constexpr int kTextureAlphaNameCapacity = 256;
@@ -80,7 +81,7 @@ public:
   // transparent black in the smaller levels.
   void GenerateMips();
   // Turns a height map in the red channel of a 32-bit texture into a normal map with
-  // the height in alpha.
+  // the height in alpha, and marks it kTextureNormalMap.
   void MakeNormalMap();
   // Writes level 0 as a 24-bit bitmap file; nothing when the file cannot be made.
   void SaveBmp(const char* path);
@@ -98,3 +99,6 @@ private:
   // Fills level 0 with the missing-file pattern.
   void FillPlaceholder();
 };
+
+// True for the placeholder made in place of a missing or unreadable bitmap (none is not one).
+bool IsPlaceholderTexture(const t4kTexture* texture);

@@ -2,6 +2,9 @@
 // name of the file each was loaded from.
 #include <strings.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/core/file.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -9,10 +12,14 @@
 namespace {
 
 // True when a cached texture serves a request: filled, the same file, and the same alpha
-// file when the request names one.
-bool Matches(const t4kTexture& texture, const char* path, const char* alphaPath) {
-  if (!(texture.flags & kTextureFilled) || strcasecmp(texture.name, path) != 0) return false;
-  return alphaPath == nullptr || strcasecmp(texture.alphaName, alphaPath) == 0;
+// file when the request names one. Names are compared in the archive's normalised form,
+// letter case aside: an archive member's name is its normalised path, while a request may
+// be written with '/' or doubled separators, so archived and loose files share alike.
+bool Matches(const t4kTexture& texture, const std::string& path, const char* alphaPath) {
+  if (!(texture.flags & kTextureFilled) || strcasecmp(NormaliseArchivePath(texture.name).c_str(), path.c_str()) != 0)
+    return false;
+  return alphaPath == nullptr ||
+         strcasecmp(NormaliseArchivePath(texture.alphaName).c_str(), NormaliseArchivePath(alphaPath).c_str()) == 0;
 }
 
 }  // namespace
@@ -20,8 +27,9 @@ bool Matches(const t4kTexture& texture, const char* path, const char* alphaPath)
 t4kTexture* t4kRenderer::LoadTexture(const char* path, platform::PixelFormat format, const char* alphaPath,
                                      int mipLevels) {
   if (path == nullptr) return nullptr;
+  const std::string normalisedPath = NormaliseArchivePath(path);
   for (t4kTexture* texture = textures; texture != nullptr; texture = texture->next) {
-    if (Matches(*texture, path, alphaPath)) {
+    if (Matches(*texture, normalisedPath, alphaPath)) {
       ++texture->refCount;
       return texture;
     }
@@ -62,4 +70,8 @@ void t4kRenderer::ReleaseTexture(t4kTexture* texture) {
   if (texture->next != nullptr) texture->next->prev = texture->prev;
   if (textures == texture) textures = texture->next;
   delete texture;
+}
+
+bool IsPlaceholderTexture(const t4kTexture* texture) {
+  return texture != nullptr && std::strncmp(texture->name, kMissingTexturePrefix, std::strlen(kMissingTexturePrefix)) == 0;
 }

@@ -62,3 +62,5 @@ int CdStop() {
 int CdIsOpen() { return CdDevice() != nullptr ? 1 : 0; }
 
 int CdIsPlaying() { return CdDevice() != nullptr && CdDevice()->IsPlaying() ? 1 : 0; }
+
+int CdPlayingRate() { return CdDevice() != nullptr ? CdDevice()->PlayingRate() : 0; }

@@ -20,3 +20,6 @@ int CdIsOpen();
 
 // 1 while a track is playing: started and neither at its end nor stopped.
 int CdIsPlaying();
+
+// Frames per second of the track playing; 0 while none plays.
+int CdPlayingRate();

@@ -21,6 +21,7 @@ std::unique_ptr<UObject> NewBuilding() { return std::make_unique<obj_Building>()
 std::string obj_Building::TrackFolder() { return "Data\\Tracks\\" + gTrackWorld.name; }
 
 void obj_Building::PlaceOnTerrain() {
+  placementLift = 0.0f;
   if (g_terrain == nullptr || !mesh) return;
   mesh->ComputeBounds();
   const Vector3 low = mesh->boundsMin;
@@ -34,6 +35,7 @@ void obj_Building::PlaceOnTerrain() {
   // The base sinks into the higher side of a slope.
   const float ground = std::min(g_terrain->HeightAt(low), g_terrain->HeightAt(high));
   MoveMeshTo({low.x + size.x / 2.0f, low.y + size.y / 2.0f + ground, low.z + size.z / 2.0f});
+  placementLift = ground;
 }
 
 Vector3 obj_Building::ReadPositionCorrection() const {

@@ -17,6 +17,7 @@ inline constexpr float kBuildingDrawDistance = 6000.0f;
 class obj_Building : public MeshGameObject {
 public:
   int32_t lightMapResult = 0;  // what loading the lighting map returned
+  float placementLift = 0.0f;  // what the last placement lifted the mesh by (0: not lifted)
 
   // Sets the mesh on the terrain, corrects its position, loads its lighting map, bakes
   // the mesh and takes its box centre as position. 1.
@@ -28,8 +29,8 @@ public:
   int Update() override;
 
   // Lifts the mesh by the lower terrain height under two corners of its box, logging the
-  // box; a box reaching below x or z = 0 is logged as huge and left where it is. Nothing
-  // without a terrain.
+  // box, and keeps that height in placementLift; a box reaching below x or z = 0 is logged
+  // as huge and left where it is. Nothing without a terrain.
   void PlaceOnTerrain();
   // The sum of the lines of "Data\Tracks\<track>\WPatches\<name>.pat" (three numbers each,
   // missing ones 0); zero when there is no such file.

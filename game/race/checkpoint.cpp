@@ -15,8 +15,8 @@ std::unique_ptr<UObject> NewCheckPoint() { return std::make_unique<obj_CheckPoin
 
 int obj_CheckPoint::Initialise() {
   obj_Building::Initialise();
-  if (gCheckpointGlowTexture == nullptr && g_renderer != nullptr && g_renderer->device)
-    gCheckpointGlowTexture = g_renderer->LoadTexture(kCheckpointGlowFile, platform::PixelFormat::Unknown, nullptr, 1);
+  if (gCheckpointGlowTexture.Get() == nullptr && g_renderer != nullptr && g_renderer->device)
+    gCheckpointGlowTexture.Hold(g_renderer->LoadTexture(kCheckpointGlowFile, platform::PixelFormat::Unknown, nullptr, 1));
   isStartFinish = 0;
   const auto mark = ReadCheckpointMark(name);
   inRace = mark.has_value();
@@ -46,7 +46,7 @@ void obj_CheckPoint::DrawGlow(const CameraView& camera) {
   t4kRenderer& renderer = *g_renderer;
   renderer.Flush();
   renderer.SetMaterial(nullptr);
-  renderer.SetTexture(gCheckpointGlowTexture, 0);
+  renderer.SetTexture(CheckpointGlowForDrawing(), 0);
   renderer.SetBlendMode(kGlowBlendWord);
   renderer.device->SetRenderState(platform::RenderState::FogEnable, 0);
   const Vector3 centre{position.x, position.y + kCheckpointGlowHeight, position.z};

@@ -9,6 +9,7 @@
 
 #include "engine/core/angles.h"
 #include "engine/core/log.h"
+#include "engine/core/scalar.h"
 #include "engine/platform/clock.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/renderer.h"
@@ -108,19 +109,18 @@ std::string FormatRaceTime(float milliseconds) {
 }
 
 float SpeedReadout(float speed) {
-  // Computed in this order, each step a 32-bit float.
-  float v = speed * 0.64516133f;
-  v = v * 3600.0f;
-  v = v * 0.000061728395f;
-  return v;
+  // The dial's factor, multiplied out in this order and kept as one 32-bit float.
+  static constexpr float kFactor = static_cast<float>(0.64516133 * 3600.0 * 0.000061728395);
+  return speed * kFactor;
 }
 
 float DistanceReadout(float odometer) { return odometer * 0.000061728395f; }
 
 int NeedleAngleTenths(float readout) {
   const int n = std::abs(static_cast<int>(readout));
-  const double angle = static_cast<double>(n) * 0.00625 * 2500.0 - 1250.0;
-  const int tenths = static_cast<int>(std::lround(kTenthsPerTurn - angle));
+  // 15.625 n − 1250, exact; turned back from a full turn and rounded halves to even.
+  const float angle = static_cast<float>(static_cast<double>(n) * 0.00625 * 2500.0 - 1250.0);
+  const int tenths = RoundToInt(static_cast<float>(kTenthsPerTurn) - angle);
   return ((tenths % kTenthsPerTurn) + kTenthsPerTurn) % kTenthsPerTurn;
 }
 

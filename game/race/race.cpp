@@ -244,9 +244,6 @@ void TearDownRace() {
   ScreenTarget.Release();
   gHud.Unload();
   UnloadTrack();
-  // The next race takes the checkpoints' glow from the cache again.
-  if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
-  gCheckpointGlowTexture = nullptr;
   Trucks = {nullptr, nullptr};
   ActiveTruck = nullptr;
 }
@@ -280,7 +277,9 @@ void PlayerControls() {
   ActiveTruck = Trucks[0];
   if (ActiveTruck == nullptr) return;
   obj_BasicCarObject& truck = *ActiveTruck;
-  if (racePilot) {
+  // A pilot left by a race that never reached its teardown drives only while the
+  // autopilot is on.
+  if (racePilot && autopilotOn) {
     racePilot->Drive(truck);
     return;
   }

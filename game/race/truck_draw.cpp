@@ -7,6 +7,7 @@
 #include "engine/render/blend_mode.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "game/race/opponent_path.h"
 #include "game/race/truck.h"
 
@@ -80,7 +81,8 @@ void obj_BasicCarObject::DrawParts() {
   if (g_renderer == nullptr || !g_renderer->device) return;
   body.SetLightSystem(&g_lightSystem);
   body.Draw();
-  if (lightTexture != nullptr) {
+  // A folder without its light texture (the cache's placeholder in its place) has no pass.
+  if (lightTexture != nullptr && !IsPlaceholderTexture(lightTexture)) {
     g_renderer->SetMaterial(nullptr);
     g_renderer->SetTexture(lightTexture, 0);
     g_renderer->SetBlendMode(kAdditiveNoDepthWrite);

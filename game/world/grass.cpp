@@ -93,8 +93,7 @@ int obj_GrassArray::Shutdown() {
     for (std::vector<uint16_t>& cell : row) std::vector<uint16_t>().swap(cell);
   vertexBuffer.reset();
   indexBuffer.reset();
-  if (texture != nullptr && g_renderer != nullptr) g_renderer->ReleaseTexture(texture);
-  texture = nullptr;
+  texture.Release();
   return 1;
 }
 
@@ -153,13 +152,15 @@ bool obj_GrassArray::LoadTextureLine(const char* line, const char* path) {
   if (g_renderer == nullptr) return true;
   const std::string texturePath = std::string("Data\\") + textureName;
   const std::string alphaPath = std::string("Data\\") + alphaName;
-  texture = g_renderer->LoadTexture(texturePath.c_str(), platform::PixelFormat::A8R8G8B8, alphaPath.c_str(), 0);
-  if (texture == nullptr) {
+  texture.Release();
+  texture.Hold(g_renderer->LoadTexture(texturePath.c_str(), platform::PixelFormat::A8R8G8B8, alphaPath.c_str(), 0));
+  t4kTexture* const loaded = texture.Get();
+  if (loaded == nullptr) {
     t4kLogPrint("obj_GrassArray: can't make the grass texture of %s\n", path);
     return true;
   }
   // The smaller levels come from the alpha-carrying top level, smoothly filtered.
-  if (texture->deviceTexture) platform::FilterMipChain(*texture->deviceTexture, 0, platform::ImageFilter::Triangle);
+  if (loaded->deviceTexture) platform::FilterMipChain(*loaded->deviceTexture, 0, platform::ImageFilter::Triangle);
   return true;
 }
 
@@ -290,7 +291,7 @@ void obj_GrassArray::BeginDraw() {
   renderer.SetBlendMode(kGrassOpaqueWord);
   renderer.Flush();
   device.SetRenderState(RenderState::CullMode, platform::GpuCull::None);
-  renderer.SetTexture(texture, 0);
+  renderer.SetTexture(texture.Get(), 0);
   renderer.SetTexture(g_terrain != nullptr ? g_terrain->colorMap : nullptr, 1);
   shader.Bind(true);
 

@@ -18,10 +18,9 @@
 
 #include "engine/core/vector3.h"
 #include "engine/platform/gpu_buffer.h"
+#include "engine/render/held_texture.h"
 #include "engine/render/shader.h"
 #include "game/objects/game_object.h"
-
-class t4kTexture;
 
 inline constexpr int kGrassCells = 32;                       // cells along x and along z
 inline constexpr const char* kGrassShaderPath = "Data\\Grass.vs";
@@ -76,7 +75,7 @@ public:
   t4kVertexShader shader;
   std::unique_ptr<platform::GpuVertexBuffer> vertexBuffer;
   std::unique_ptr<platform::GpuIndexBuffer> indexBuffer;
-  t4kTexture* texture = nullptr;
+  t4kHeldTexture texture;
   int typeCount = 0;
   std::vector<GrassType> types;
 

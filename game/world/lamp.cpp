@@ -5,8 +5,9 @@
 #include "engine/core/scalar.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
-t4kTexture* gCheckpointGlowTexture = nullptr;
+t4kHeldTexture gCheckpointGlowTexture;
 
 namespace {
 
@@ -17,6 +18,11 @@ constexpr float kGlowFade = 0.0005f;
 constexpr float kGlowBoost = 1.1f;
 
 }  // namespace
+
+t4kTexture* CheckpointGlowForDrawing() {
+  t4kTexture* const glow = gCheckpointGlowTexture.Get();
+  return IsPlaceholderTexture(glow) ? nullptr : glow;
+}
 
 std::unique_ptr<UObject> NewLamp() { return std::make_unique<obj_Lamp>(); }
 
@@ -44,7 +50,7 @@ void obj_Lamp::Draw(const CameraView& camera, int) {
 
   renderer.Flush();
   renderer.SetMaterial(nullptr);
-  renderer.SetTexture(gCheckpointGlowTexture, 0);
+  renderer.SetTexture(CheckpointGlowForDrawing(), 0);
   renderer.SetBlendMode(kGlowBlendWord);
   renderer.device->SetRenderState(platform::RenderState::FogEnable, 0);
   const Vector3 glowCentre{position.x, position.y + kLampGlowHeight, position.z};

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/color.h"
+#include "engine/render/held_texture.h"
 #include "game/objects/building.h"
 
 class t4kTexture;
@@ -17,9 +18,13 @@ inline constexpr float kLampGlowHeight = 40.0f;   // above the mesh's box centre
 inline constexpr float kLampGlowSize = 250.0f;
 inline constexpr t4kColor kLampGlowColour = 0xFF646496u;
 
-// The glow texture the checkpoints load ("Data\Images\CheckGlow.bmp"); lamps borrow it
-// and draw their glow untextured while it is null.
-extern t4kTexture* gCheckpointGlowTexture;
+// The glow texture the checkpoints load ("Data\Images\CheckGlow.bmp"), held for the
+// loaded track and given back when the track unloads; lamps borrow it.
+extern t4kHeldTexture gCheckpointGlowTexture;
+
+// The glow texture to draw with: none before a checkpoint has loaded it, and none when
+// the file was missing (its placeholder is not drawn): the glow is then untextured.
+t4kTexture* CheckpointGlowForDrawing();
 
 class obj_Lamp : public obj_Building {
 public:

@@ -10,7 +10,11 @@ int obj_Stolb::Initialise() {
   obj_Building::Initialise();
   if (g_terrain == nullptr || !mesh) return 1;
   t4kLogPrint("Stolb created\n");
-  RaiseVerticesOnTerrain(*mesh);
+  // A pole is modelled like any scene mesh, its base at height 0. The placement lifted it
+  // whole by the ground under its box; each vertex is now raised by the ground under it
+  // less that lift, so a base at 0 ends on the ground wherever it stands (a position
+  // correction still moves it).
+  RaiseVerticesOnTerrain(*mesh, placementLift);
   mesh->ComputeBounds();
   mesh->RecomputeFacePlanes();
   mesh->SmoothNormalsPerCorner();

@@ -1,6 +1,8 @@
 #pragma once
-// obj_Stolb: a pole or fence mesh. After the building's placement every vertex is raised
-// by the terrain height under it, so the object follows the ground.
+// obj_Stolb: a pole or fence mesh, modelled like any scene mesh with its base at height 0.
+// After the building's placement every vertex is set on the terrain under it (raised by
+// the ground there, less what the placement already lifted the whole mesh by), so the
+// object follows the ground: a vertex modelled at height y ends y above the ground under it.
 
 #include <memory>
 

@@ -39,10 +39,10 @@ void SetRoadStages(platform::GpuDevice& device, const Matrix4& view) {
 
 std::unique_ptr<UObject> NewRoad() { return std::make_unique<obj_Road>(); }
 
-void RaiseVerticesOnTerrain(t4kMeshObject& mesh) {
+void RaiseVerticesOnTerrain(t4kMeshObject& mesh, float alreadyRaised) {
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     Vector3& vertex = mesh.positions[static_cast<size_t>(i)];
-    vertex.y += g_terrain->HeightAt(vertex);
+    vertex.y += g_terrain->HeightAt(vertex) - alreadyRaised;
   }
 }
 

@@ -23,8 +23,8 @@ public:
   void Draw(const CameraView& camera, int pass) override;
 };
 
-// Adds the terrain height under each vertex to its y.
-void RaiseVerticesOnTerrain(t4kMeshObject& mesh);
+// Adds the terrain height under each vertex, less alreadyRaised, to its y.
+void RaiseVerticesOnTerrain(t4kMeshObject& mesh, float alreadyRaised = 0.0f);
 
 // The factory of the class registry.
 std::unique_ptr<UObject> NewRoad();

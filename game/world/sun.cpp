@@ -46,12 +46,6 @@ t4kTexture* LoadImage(const std::string& path, platform::PixelFormat format) {
   return g_renderer != nullptr ? g_renderer->LoadTexture(path.c_str(), format, nullptr, 1) : nullptr;
 }
 
-// Gives a texture back and forgets it.
-void ReleaseImage(t4kTexture*& texture) {
-  if (texture != nullptr && g_renderer != nullptr) g_renderer->ReleaseTexture(texture);
-  texture = nullptr;
-}
-
 // Makes a light global, with a colour, the direction its rays travel and its marker.
 void SetGlobalLight(t4kLight& light, t4kColor colour, const Vector3& shinesAlong, int marker) {
   light.SetKind(kLightKindGlobal);
@@ -65,7 +59,7 @@ void SetGlobalLight(t4kLight& light, t4kColor colour, const Vector3& shinesAlong
 void Sun::Load(const char* path) {
   // Every image held is given back, so loading again never holds an image twice.
   Release();
-  godRays = LoadImage("Data\\Images\\GodRay.bmp", platform::PixelFormat::Unknown);
+  godRays.Hold(LoadImage("Data\\Images\\GodRay.bmp", platform::PixelFormat::Unknown));
   sunColor = kDefaultSunColor;
   skyColor = kDefaultSkyColor;
   sunImageColor = kDefaultSunImageColor;
@@ -80,8 +74,8 @@ void Sun::Load(const char* path) {
     char glowName[kSunWordCapacity] = {};
     if (t4kFileReadLine(line, kSunLineCapacity, file.get()) != nullptr &&
         std::sscanf(line, "%127s %127s", sunName, glowName) == 2) {
-      sunImage = LoadImage(std::string("Data\\Images\\Sun\\") + sunName, platform::PixelFormat::Unknown);
-      glowImage = LoadImage(std::string("Data\\Images\\Sun\\") + glowName, platform::PixelFormat::A8R8G8B8);
+      sunImage.Hold(LoadImage(std::string("Data\\Images\\Sun\\") + sunName, platform::PixelFormat::Unknown));
+      glowImage.Hold(LoadImage(std::string("Data\\Images\\Sun\\") + glowName, platform::PixelFormat::A8R8G8B8));
     } else {
       t4kLogPrint("Sun::Load(): %s does not start with the sun and glow images\n", path);
     }
@@ -133,8 +127,8 @@ void Sun::SetAngles(float azimuth, float elevation) {
 }
 
 void Sun::Release() {
-  ReleaseImage(sunImage);
-  ReleaseImage(glowImage);
-  ReleaseImage(godRays);
+  sunImage.Release();
+  glowImage.Release();
+  godRays.Release();
   loaded = false;
 }

@@ -5,9 +5,8 @@
 
 #include "engine/core/color.h"
 #include "engine/core/vector3.h"
+#include "engine/render/held_texture.h"
 #include "engine/render/light.h"
-
-class t4kTexture;
 
 // The defaults Sun.ini overrides.
 inline constexpr t4kColor kDefaultSunColor = 0xFFC8BEA0u;
@@ -21,9 +20,9 @@ inline constexpr float kFillLightStrength = 0.3f;
 
 class Sun {
 public:
-  t4kTexture* sunImage = nullptr;   // first image of Sun.ini's first line
-  t4kTexture* glowImage = nullptr;  // second image of that line
-  t4kTexture* godRays = nullptr;    // Data\Images\GodRay.bmp
+  t4kHeldTexture sunImage;   // first image of Sun.ini's first line
+  t4kHeldTexture glowImage;  // second image of that line
+  t4kHeldTexture godRays;    // Data\Images\GodRay.bmp
   Vector3 direction{0.0f, 0.0f, 1.0f};  // unit vector towards the sun
   bool loaded = false;              // Sun.ini was read
   t4kLight mainLight;               // the sun, shining along −direction

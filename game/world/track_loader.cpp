@@ -20,6 +20,7 @@
 #include "game/objects/frame_clock.h"
 #include "game/objects/object_manager.h"
 #include "game/race/hud.h"
+#include "game/world/lamp.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
 #include "game/world/terrain.h"
@@ -218,10 +219,18 @@ void LoadTerrain(const char* name) {
   gTrackWorld.terrain = std::make_unique<Terrain>();
   g_terrain = gTrackWorld.terrain.get();
   g_terrain->Load(folder.c_str());
+  SetTextureLoading(1);
+  if (!g_terrain->loaded) {
+    // A terrain without a usable height map is no terrain: roads, poles and trucks then
+    // take their ways for a track without one.
+    g_terrain = nullptr;
+    gTrackWorld.terrain.reset();
+    t4kLogPrint("TERRA FAILED: %s, the track has no terrain\n", folder.c_str());
+    return;
+  }
   g_terrain->SetCellSize(gWorldSettings.terrainCellSize);
   g_terrain->detailThreshold = kTrackTerrainDetail;
   g_terrain->nearDistance = kTrackTerrainNear;
-  SetTextureLoading(1);
   t4kLogPrint("Terrain LOAD Complete\n");
 }
 
@@ -302,6 +311,7 @@ void UnloadTrack() {
   gTrackWorld.supersededScenes.clear();
   gTrackWorld.lights.Unload();
   gTrackWorld.loadingScreen.Release();
+  gCheckpointGlowTexture.Release();
   gTrackWorld.name.clear();
   DebugFont.Release();
 }

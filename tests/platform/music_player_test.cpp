@@ -47,9 +47,17 @@ TEST_F(MusicPlayerTest, PlaysUntilStopped) {
 }
 
 TEST_F(MusicPlayerTest, ATrackReplacesTheOneBefore) {
+  EXPECT_EQ(player_->PlayingRate(), 0);
   ASSERT_TRUE(player_->Play(LongTrack()));
+  EXPECT_EQ(player_->PlayingRate(), 22050);
   ASSERT_TRUE(player_->Play(OggTone(44100, 1, 20.0)));
   EXPECT_TRUE(player_->IsPlaying());
+  EXPECT_EQ(player_->PlayingRate(), 44100);  // the second track's, not the first's
+  // And back: the first plays again from its start.
+  ASSERT_TRUE(player_->Play(LongTrack()));
+  EXPECT_EQ(player_->PlayingRate(), 22050);
+  player_->Stop();
+  EXPECT_EQ(player_->PlayingRate(), 0);
 }
 
 TEST_F(MusicPlayerTest, BytesThatAreNoTrackPlayNothingAndStopTheTrackBefore) {

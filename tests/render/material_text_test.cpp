@@ -249,6 +249,17 @@ TEST_F(MaterialText, AHeightMapIsConvertedOnceAndANormalMapIsUsedAsItIs) {
   const Library second = LoadText("[MaterialBegin]\nFlags= bumpmap\nBumpMap= height.bmp\n[MaterialEnd]\n");
   EXPECT_EQ(second[1].bumpTexture, library[1].bumpTexture);
   EXPECT_EQ(FirstPixel(*second[1].bumpTexture), converted);
+  // A bitmap a block already holds as its colour texture is still converted for the
+  // bump pass, once.
+  WriteBitmap("shared.bmp", {0, 0, 255});
+  const Library colourFirst = LoadText(
+      "[MaterialBegin]\nName= c\nFlags= texture\nTexture= shared.bmp\nAlphaMask= shared.bmp\n[MaterialEnd]\n"
+      "[MaterialBegin]\nName= b\nFlags= bumpmap\nBumpMap= shared.bmp\n[MaterialEnd]\n"
+      "[MaterialBegin]\nName= b2\nFlags= bumpmap\nBumpMap= shared.bmp\n[MaterialEnd]\n");
+  ASSERT_EQ(colourFirst.count, 4);
+  ASSERT_EQ(colourFirst[2].bumpTexture, colourFirst[1].texture);
+  EXPECT_EQ(colourFirst[3].bumpTexture, colourFirst[1].texture);
+  EXPECT_EQ(FirstPixel(*colourFirst[2].bumpTexture), 0xFF8080FFu);
   // "NONE" forgets the held normal map name.
   const Library cleared = LoadText("[MaterialBegin]\nNormalMap= NONE\nFlags= bumpmap\n[MaterialEnd]\n");
   ASSERT_NE(cleared[1].bumpTexture, nullptr);
@@ -305,8 +316,11 @@ TEST_F(MaterialText, MalformedFilesGiveDefaultsAndNeverReadPastTheirLines) {
       {"[MaterialBegin]\nName=abc", 2, "abc", kDefaultMaterialColour},  // a last line without its line end
       {"[MaterialBegin]\nName=abc\n", 2, "abc", kDefaultMaterialColour},  // a block the file ends
       {"[MaterialBegin]\nOpacity=\nColor24= 5\nSpecular= x\nName=\n[MaterialEnd]\n", 2, "", 0xFF058080u},
-      {"[MaterialBegin]\nOpacity= 300\nColor24= 999 -1 256\n[MaterialEnd]\n", 2, "", 0xFFFF00FFu},
-      {"[MaterialBegin]\nOpacity= -5\n[MaterialEnd]\n", 2, "", 0x00808080u},
+      // Each value gives its low byte.
+      {"[MaterialBegin]\nOpacity= 300\nColor24= 999 -1 256\n[MaterialEnd]\n", 2, "", 0x2CE7FF00u},
+      {"[MaterialBegin]\nOpacity= 300\nColor24= 256 -1 10\n[MaterialEnd]\n", 2, "", 0x2C00FF0Au},
+      {"[MaterialBegin]\nOpacity= -5\n[MaterialEnd]\n", 2, "", 0xFB808080u},
+      {"[MaterialBegin]\nOpacity= 255\nColor24= 0 255 -256\n[MaterialEnd]\n", 2, "", 0xFF00FF00u},
       {"[MaterialBegin]\nName=" + longWord + "\n[MaterialEnd]\n", 2, nullptr, kDefaultMaterialColour},
       {"[MaterialBegin]\n[MaterialBegin]\nName= x\n[MaterialEnd]\n", 2, "x", kDefaultMaterialColour},
       {"[MaterialBegin]\nFlags= texture\nTexture= " + longWord + "\n[MaterialEnd]\n", 2, "", 0xFF808080u},

@@ -11,6 +11,7 @@
 
 #include "engine/core/file.h"
 #include "engine/render/image_loader.h"
+#include "tests/core/zip_writer.h"
 #include "tests/render/bitmap_bytes.h"
 #include "tests/render/render_fixture.h"
 
@@ -194,6 +195,37 @@ TEST_F(Textures, TheSamePathIsSharedAndFreedByTheLastRelease) {
   renderer().ReleaseTexture(first);
   EXPECT_FALSE(Listed(first));
   renderer().ReleaseTexture(nullptr);
+}
+
+// A request is compared in the archive's normalised form: an archive member (named by its
+// normalised path) and a loose file are shared however the request writes its separators.
+TEST_F(Textures, TheSameFileIsSharedHoweverItsSeparatorsAreWritten) {
+  const std::string zip = quellor::test::ZipWriter().AddStored("Data\\PackedCache\\Shared.bmp", GradientBmp(8, 8)).Build();
+  dir().WriteFile("PackedCache.res", zip);
+  ASSERT_EQ(t4kMountArchive((dir().Path() / "PackedCache.res").c_str()), 1);
+  dir().WriteFile("Data/LooseCache/Shared.bmp", GradientBmp(8, 8));
+  dir().WriteFile("Data/LooseCache/Shared_a.bmp", UniformBmp(8, 8, {0xFF, 0, 0}));
+  struct Case {
+    const char* what;
+    std::vector<const char*> requests;  // every one names the same file
+    const char* alpha;
+  };
+  const Case cases[] = {
+      {"archived", {"Data\\PackedCache\\\\Shared.bmp", "Data/PackedCache/shared.BMP", "Data\\PackedCache\\Shared.bmp"}, nullptr},
+      {"loose", {"Data/LooseCache/Shared.bmp", "Data\\LooseCache\\\\Shared.bmp", "Data//LooseCache/Shared.bmp"}, nullptr},
+      {"loose with alpha",
+       {"Data/LooseCache/Shared.bmp", "Data\\LooseCache\\Shared.bmp"},
+       "Data/LooseCache//Shared_a.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t4kTexture* first = Load(c.requests[0], PixelFormat::A8R8G8B8, c.alpha);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(IsPlaceholderTexture(first)) << first->name;
+    for (const char* request : c.requests) EXPECT_EQ(Load(request, PixelFormat::A8R8G8B8, c.alpha), first) << request;
+    if (c.alpha != nullptr)
+      EXPECT_EQ(Load(c.requests[1], PixelFormat::A8R8G8B8, "Data\\LooseCache\\Shared_a.bmp"), first);
+  }
 }
 
 TEST_F(Textures, ReleasingUnlinksFromAnywhereInTheList) {

@@ -296,9 +296,9 @@ void TrackBuilder::WriteFences() {
       for (const Vector3& foot : feet) clear = clear && SiteFree(foot.x, foot.z, 5);
       if (!clear) continue;
       Mesh mesh(Format("Fence_%03d", index));
+      // Modelled like any scene mesh, its feet at height 0: the game sets every vertex
+      // of a pole on the ground under it.
       AddFence(mesh, feet, rail);
-      // A pole follows the ground vertex by vertex after the usual placement lift.
-      mesh.RaiseBy(-PlacementLift(mesh, model_.terrain));
       AddScene(Format("Fence_%03d__Stolb.sco", index), mesh);
       ++index;
     }

@@ -72,8 +72,12 @@ TEST_F(CdAudioTest, ASecondTrackReplacesTheFirstAtOnce) {
   WriteTrack("Track03.ogg", LongTrack());
   WriteTrack("Track04.ogg", AsText(OggTone(44100, 1, 20.0)));
   ASSERT_EQ(CdPlayTrack(3), 1);
+  EXPECT_EQ(CdPlayingRate(), 22050);
   ASSERT_EQ(CdPlayTrack(4), 1);
   EXPECT_EQ(CdIsPlaying(), 1);
+  EXPECT_EQ(CdPlayingRate(), 44100);  // track 4 plays, not track 3
+  EXPECT_EQ(CdStop(), 1);
+  EXPECT_EQ(CdPlayingRate(), 0);
 }
 
 // Which file plays for which number: two digits, taken modulo 256, any letter case.

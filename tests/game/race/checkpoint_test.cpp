@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/camera_view.h"
+#include "engine/render/texture.h"
 #include "game/objects/create_object.h"
 #include "game/objects/game_classes.h"
 #include "game/objects/object_manager.h"
@@ -13,6 +14,9 @@
 #include "game/race/race.h"
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
+#include "game/world/lamp.h"
+#include "tests/game/world/terrain_fixture.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -87,6 +91,29 @@ TEST_F(Checkpoints, SetUpFromTheirMeshNamesAndPassedInTheDrawPass) {
   EXPECT_EQ(truck.penaltyMs, 0.0f);
 }
 
+// The gates test the player's truck only: the opponent driving through every gate passes
+// none of them and costs nobody a penalty.
+TEST_F(Checkpoints, OnlyThePlayersTruckCounts) {
+  MakeGate("Gate__StartFinish.sco", "__StartFinish", 0);
+  MakeGate("Gate__CHK_01.sco", "__CHK_1", 1000);
+  gWorldManager.UpdateAll();
+  ASSERT_EQ(TheRaceProgress.checkpointCount, 2);
+  obj_BasicCarObject opponent;
+  Trucks = {&truck, &opponent};
+  for (const float x : {0.0f, 1000.0f, 0.0f}) {
+    opponent.bounds = {{x, 0, -50}, {200, 44, 200}};
+    gWorldManager.DrawAll(CameraView{{0, 50, -500}}, 0);
+  }
+  EXPECT_EQ(TheRaceProgress.raceStarted, 0);
+  EXPECT_EQ(TheRaceProgress.passed[0] + TheRaceProgress.passed[1], 0);
+  EXPECT_EQ(truck.penaltyMs + opponent.penaltyMs, 0.0f);
+  // The player through checkpoint 1 alone: passed, with the start it skipped.
+  DriveThrough(1000);
+  EXPECT_EQ(TheRaceProgress.passed[1], 1);
+  EXPECT_GE(truck.penaltyMs, 30000.0f);
+  EXPECT_EQ(opponent.penaltyMs, 0.0f);
+}
+
 TEST_F(Checkpoints, ANumberPastTheFlagsIsRefusedAndTakesNoPart) {
   MakeGate("Gate__StartFinish.sco", "__StartFinish", 0);
   obj_CheckPoint* wild = MakeGate("Gate__CHK_40.sco", "__CHK_40", 1000);
@@ -101,6 +128,31 @@ TEST_F(Checkpoints, ANumberPastTheFlagsIsRefusedAndTakesNoPart) {
   EXPECT_EQ(truck.penaltyMs, 0.0f);
   DriveThrough(0);
   EXPECT_TRUE(TheRaceProgress.LapComplete());  // the start/finish gate alone makes the lap
+}
+
+// The glow is drawn with "Data\Images\CheckGlow.bmp" when it is there and untextured when
+// it is missing: the cache's placeholder is held but never drawn.
+TEST(CheckpointGlow, AMissingGlowBitmapIsDrawnUntextured) {
+  RegisterGameClasses();
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    const TempWorkDir dir;
+    if (present) dir.WriteFile("Data/Images/CheckGlow.bmp", quellor::test::FlatBitmap(4, 4, {200, 60, 0}));
+    dir.WriteFile("Data/Tracks/T/SCENE/Gate__StartFinish.sco", GateMesh("__StartFinish", 0));
+    quellor::test::RenderDevice device(64, 64, 32);
+    ASSERT_TRUE(device.ModeSet());
+    ASSERT_EQ(gWorldManager.Init(16), 1);
+    ASSERT_NE(CreateObject("obj_CheckPoint", "Data\\Tracks\\T\\SCENE\\Gate__StartFinish.sco", {-1, -1, -1},
+                           kCreateKeepPosition),
+              nullptr);
+    gWorldManager.UpdateAll();
+    const t4kTexture* held = gCheckpointGlowTexture.Get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(IsPlaceholderTexture(held), !present);
+    EXPECT_EQ(CheckpointGlowForDrawing(), present ? held : nullptr);
+    gWorldManager.Clear();
+    gCheckpointGlowTexture.Release();
+  }
 }
 
 }  // namespace

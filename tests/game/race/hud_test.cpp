@@ -17,6 +17,8 @@
 #include "game/race/race_progress.h"
 #include "game/race/truck.h"
 #include "game/world/lamp.h"
+#include "game/world/sun.h"
+#include "game/objects/object_manager.h"
 #include "game/world/track_loader.h"
 #include "tests/game/race/generated_data.h"
 #include "tests/render/render_fixture.h"
@@ -45,6 +47,10 @@ TEST(SpeedReadout, ConvertsWithTheDialsFactor) {
   EXPECT_STREQ(text, "0000.0");
   EXPECT_NEAR(SpeedReadout(1000.0f), 143.3692f, 0.001f);
   EXPECT_NEAR(SpeedReadout(-100.0f), -14.33692f, 0.0001f);
+  // The factor is one 32-bit float: a product rounded after each step shows 0037.5 here.
+  std::snprintf(text, sizeof text, "%06.1f", static_cast<double>(SpeedReadout(261.213715f)));
+  EXPECT_STREQ(text, "0037.4");
+  EXPECT_EQ(SpeedReadout(261.213715f), 261.213715f * static_cast<float>(0.64516133 * 3600.0 * 0.000061728395));
   EXPECT_NEAR(DistanceReadout(16200.0f), 1.0f, 1e-5f);
   std::snprintf(text, sizeof text, "%06.1f", static_cast<double>(DistanceReadout(16200.0f * 12.34f)));
   EXPECT_STREQ(text, "0012.3");
@@ -56,7 +62,9 @@ TEST(NeedleAngle, RunsFrom125DegreesAtRestToNoneAtEighty) {
     int tenths;
   };
   const Case cases[] = {{0.0f, 1250}, {0.9f, 1250}, {80.0f, 0},   {40.0f, 625},  {79.9f, 16},
-                        {1.0f, 1234}, {-10.0f, 1094}, {100.0f, 3288}, {22.0f, 906}};
+                        {1.0f, 1234}, {-10.0f, 1094}, {100.0f, 3288}, {22.0f, 906},
+                        // Halves go to the even tenth: 4662.5 → 1062, 4412.5 → 812, 4787.5 → 1188.
+                        {12.0f, 1062}, {28.0f, 812}, {-12.5f, 1062}, {4.0f, 1188}, {20.0f, 938}};
   for (const Case& c : cases) EXPECT_EQ(NeedleAngleTenths(c.readout), c.tenths) << c.readout;
 }
 
@@ -286,9 +294,6 @@ TEST_F(HudDraw, TrackLoadingMakesTheDebugFontAndTheHudAndUnloadingFreesTheFont) 
   EXPECT_EQ(DebugFont.flags, kFontBold);
   EXPECT_EQ(gHud.loaded, 1);
   UnloadTrack();
-  // The checkpoints' glow belongs to this device; the race gives it back at teardown.
-  if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
-  gCheckpointGlowTexture = nullptr;
   EXPECT_EQ(DebugFont.device, nullptr);
   EXPECT_EQ(gHud.loaded, 1);  // the race unloads the HUD itself
   gHud.Unload();
@@ -314,6 +319,53 @@ TEST(HudAcrossDevices, LoadingAgainOnANewDeviceForgetsTheOldTextures) {
   gHud.Unload();
   EXPECT_EQ(gHud.shadowTexture, nullptr);
   // Everything the HUD took from the cache was given back.
+  EXPECT_EQ(second.Renderer().textures, nullptr);
+}
+
+// The checkpoints' glow is held for the loaded track: unloading the track gives it back,
+// so a device made afterwards never sees the old device's texture.
+TEST(CheckpointGlowAcrossDevices, TrackUnloadingGivesTheGlowBack) {
+  const fs::path working = fs::current_path();
+  fs::current_path(race_test::GeneratedData::Folder("small"));
+  RegisterGameClasses();
+  for (int device = 0; device < 2; ++device) {
+    SCOPED_TRACE(device);
+    quellor::test::RenderDevice renderDevice(320, 240, 32);
+    ASSERT_TRUE(renderDevice.ModeSet());
+    LoadTrack("001");
+    gWorldManager.UpdateAll();  // the checkpoints' first update loads the glow
+    const t4kTexture* glow = gCheckpointGlowTexture.Get();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(CheckpointGlowForDrawing(), glow);
+    // Drawing binds the glow (on the second device a stale glow would be freed memory).
+    renderDevice.Renderer().BeginFrame(true);
+    gWorldManager.DrawAll(CameraView{{0, 200, 0}}, 0);
+    renderDevice.Renderer().EndFrame();
+    UnloadTrack();
+    EXPECT_EQ(gCheckpointGlowTexture.Get(), nullptr);
+    for (const t4kTexture* listed = renderDevice.Renderer().textures; listed != nullptr; listed = listed->next)
+      EXPECT_NE(listed, glow);
+    gHud.Unload();
+  }
+  fs::current_path(working);
+}
+
+// The sun's images are held the same way: loading the sun again on a new device forgets
+// the old device's images instead of giving them back to freed memory.
+TEST(SunAcrossDevices, LoadingAgainOnANewDeviceForgetsTheOldImages) {
+  quellor::test::TempWorkDir dir;
+  {
+    quellor::test::RenderDevice first(320, 240, 32);
+    ASSERT_TRUE(first.ModeSet());
+    gSun.Load("Sun.ini");
+    ASSERT_NE(gSun.godRays.Get(), nullptr);
+  }
+  quellor::test::RenderDevice second(320, 240, 32);
+  ASSERT_TRUE(second.ModeSet());
+  gSun.Load("Sun.ini");
+  ASSERT_NE(gSun.godRays.Get(), nullptr);
+  EXPECT_EQ(gSun.godRays.Get()->refCount, 1);
+  gSun.Release();
   EXPECT_EQ(second.Renderer().textures, nullptr);
 }
 

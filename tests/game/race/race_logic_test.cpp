@@ -1,13 +1,19 @@
 // The race's own rules that need no device: the size of the screen target, the finishing
-// time, the chase camera, and the race a command line sets up (with the real list file).
+// time, the chase camera, the race a command line sets up (with the real list file), and
+// the player's keys read through the real keyboard.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/input/keyboard.h"
+#include "engine/platform/message_queue.h"
 #include "game/race/race.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
+#include "tests/input/sdl_test_events.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,5 +107,67 @@ TEST_F(CommandLineRace, NoSlotOrABadOneIsARandomRace) {
   EXPECT_STREQ(TrackName, TrackFolders[CurrentTrackIndex]);
   EXPECT_NE(PlayerTruckName[0], '\0');
 }
+
+struct ControlCase {
+  const char* what;
+  std::vector<SDL_Scancode> held;
+  int32_t steer;
+  int32_t throttle;
+};
+
+// The player's keys, read from the real keyboard in the order Left, Right, Up, Down,
+// Space: a later key overrides an earlier one; keys not held leave the fields alone.
+class PlayerKeys : public testing::TestWithParam<ControlCase> {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(events_.Started());
+    platform::DiscardMessages();
+    ASSERT_EQ(GameKeyboard().Init(), 1);
+    GameKeyboard().Flush();
+  }
+  void TearDown() override {
+    GameKeyboard().Release();
+    platform::DiscardMessages();
+    Trucks = {nullptr, nullptr};
+    ActiveTruck = nullptr;
+  }
+  platform::EventSubsystem events_;
+};
+
+TEST_P(PlayerKeys, LaterKeysOverrideEarlierOnes) {
+  const ControlCase& c = GetParam();
+  obj_BasicCarObject player;
+  obj_BasicCarObject opponent;
+  player.steer = opponent.steer = 7;  // what the truck left: kept unless a key says otherwise
+  player.throttle = opponent.throttle = 7;
+  Trucks = {&player, &opponent};
+  for (const SDL_Scancode key : c.held) quellor::test::PushKey(key, true);
+  PlayerControls();
+  EXPECT_EQ(ActiveTruck, &player);
+  EXPECT_EQ(player.steer, c.steer);
+  EXPECT_EQ(player.throttle, c.throttle);
+  EXPECT_EQ(opponent.steer, 7);
+  EXPECT_EQ(opponent.throttle, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayerKeys,
+    testing::Values(ControlCase{"none", {}, 7, 7},
+                    ControlCase{"left", {SDL_SCANCODE_LEFT}, kSteerLeft, 7},
+                    ControlCase{"right", {SDL_SCANCODE_RIGHT}, kSteerRight, 7},
+                    ControlCase{"left and right steer right", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT}, kSteerRight, 7},
+                    ControlCase{"up", {SDL_SCANCODE_UP}, 7, kThrottleAccelerate},
+                    ControlCase{"down", {SDL_SCANCODE_DOWN}, 7, kThrottleBrake},
+                    ControlCase{"up and down brake", {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, 7, kThrottleBrake},
+                    ControlCase{"up and space brake hard", {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP}, 7, kThrottleHardBrake},
+                    ControlCase{"down and space brake hard", {SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE}, 7, kThrottleHardBrake},
+                    ControlCase{"left with up", {SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}, kSteerLeft, kThrottleAccelerate},
+                    ControlCase{"a key of no control", {SDL_SCANCODE_A}, 7, 7}),
+    [](const testing::TestParamInfo<ControlCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 }  // namespace

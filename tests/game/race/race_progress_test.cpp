@@ -106,7 +106,9 @@ TEST(RaceProgress, MoreCheckpointsThanFlagsNeverFinishAndStayInBounds) {
   EXPECT_FALSE(progress.LapComplete());
 }
 
-TEST(CheckpointPassTest, OnlyThePlayersTruckCounts) {
+// The truck given is tested against the gate; no truck is no pass. (Which truck the gates
+// are given is the checkpoints' own: Checkpoints.OnlyThePlayersTruckCounts.)
+TEST(CheckpointPassTest, OnlyATruckInTheGateCounts) {
   RaceProgress progress = Track(2);
   const BoundingBox gate{{0, 0, 0}, {200, 100, 20}};
   obj_BasicCarObject player;

@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/render/camera_view.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "game/objects/frame_clock.h"
 #include "game/race/opponent_path.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
 #include "tests/game/race/generated_data.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,6 +79,50 @@ TEST(TruckLoad, AMissingFolderLeavesEmptyPartsAndStillLoads) {
   EXPECT_NE(log.find("Data\\Cars\\NoSuchTruck\\NoSuchTruck_W4.sco"), std::string::npos) << log;
   truck.UpdateBounds();
   EXPECT_EQ(truck.bounds.size.x, 0.0f);
+}
+
+// Draw calls of one frame drawing the truck "LightTest" of the working folder's Data\Cars;
+// whether its light texture is the missing file's placeholder goes to placeholder.
+uint64_t TruckDrawCalls(quellor::test::RenderDevice& device, bool& placeholder) {
+  std::strcpy(TrackName, "none");
+  obj_BasicCarObject truck;
+  truck.Load("LightTest");
+  placeholder = IsPlaceholderTexture(truck.lightTexture);
+  truck.position = {0, 0, 0};
+  device.Renderer().BeginFrame(true);
+  device.Renderer().device->ResetCounters();
+  truck.Draw(CameraView{{0, 100, -400}}, 0);
+  device.Renderer().Flush();
+  const uint64_t calls = device.Renderer().device->Counters().drawCalls;
+  device.Renderer().EndFrame();
+  truck.Shutdown();
+  return calls;
+}
+
+// A truck folder without its _LT.bmp draws no light pass over the body. The truck is the
+// generated Marlin under a name no mounted archive holds.
+TEST(TruckDraw, WithoutItsLightTextureTheLightPassIsSkipped) {
+  const TempWorkDir work;
+  namespace fs = std::filesystem;
+  const fs::path from = GeneratedData::Folder("small") / "Data" / "Cars" / "Marlin";
+  const fs::path to = work.Path() / "Data" / "Cars" / "LightTest";
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Marlin", 0) == 0) name = "LightTest" + name.substr(6);
+    fs::copy_file(entry.path(), to / name);
+  }
+  quellor::test::RenderDevice device(320, 240, 32);
+  ASSERT_TRUE(device.ModeSet());
+  bool placeholder = true;
+  const uint64_t withLight = TruckDrawCalls(device, placeholder);
+  EXPECT_FALSE(placeholder);
+  ASSERT_TRUE(fs::remove(to / "LightTest_LT.bmp"));
+  const uint64_t withoutLight = TruckDrawCalls(device, placeholder);
+  EXPECT_TRUE(placeholder);
+  // The body once more for the light pass: at least one call more with the texture.
+  EXPECT_GT(withLight, 0u);
+  EXPECT_LT(withoutLight, withLight);
 }
 
 // Makes the truck 26 wide with 120 between the axles, at a heading.

@@ -121,8 +121,8 @@ TEST_F(GrassField, ADescriptionGivesTheTextureTheCountsAndTheBladeTypes) {
   EXPECT_EQ(field->bladesPerCell, 40);
   EXPECT_FLOAT_EQ(field->drawDistance, 1500.5f);
   EXPECT_EQ(field->crossedPasses, 1);
-  ASSERT_NE(field->texture, nullptr);
-  EXPECT_NE(field->texture->hasAlpha, 0);
+  ASSERT_NE(field->texture.Get(), nullptr);
+  EXPECT_NE(field->texture.Get()->hasAlpha, 0);
   ASSERT_EQ(field->typeCount, 2);  // the blank line is no type
   const GrassType& type = field->types[0];
   EXPECT_EQ(type.width, 10.0f);
@@ -322,11 +322,11 @@ TEST_F(GrassField, BladesShowWhereTheGrassMapAllowsAndNowhereElse) {
 TEST_F(GrassField, ShutdownFreesTheBladesBuffersAndTexture) {
   MakeTerrain();
   const auto field = MakeField(std::string(kTextureLine) + "10 1000 0\n0 0 1 1 60 40\n");
-  const t4kTexture* texture = field->texture;
+  const t4kTexture* texture = field->texture.Get();
   ASSERT_NE(texture, nullptr);
   const int holds = texture->refCount;
   field->Shutdown();
-  EXPECT_EQ(field->texture, nullptr);
+  EXPECT_EQ(field->texture.Get(), nullptr);
   EXPECT_EQ(field->vertexBuffer, nullptr);
   EXPECT_EQ(field->indexBuffer, nullptr);
   EXPECT_EQ(field->shader.handle, 0u);

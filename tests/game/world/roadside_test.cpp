@@ -106,11 +106,13 @@ TEST_F(Roadside, WithoutATerrainRoadsAndPolesKeepTheirMeshes) {
 TEST_F(Roadside, APoleIsPlacedLikeABuildingThenFollowsTheGround) {
   LoadTerrain();
   // From x = 4000 to 4500 the ground falls from 46 to 36: the building placement lifts the
-  // whole fence by the lower corner's height, then every vertex rises by the ground under it.
+  // whole fence by the lower corner's height, then every vertex is set on the ground under
+  // it, so the fence, modelled with its base at 0, stands on the ground along its length.
   auto pole = Loaded<obj_Stolb>("Fence__Stolb.sco", quellor::test::FenceMesh());
   const std::vector<Vector3> modelled(pole->mesh->positions.begin(), pole->mesh->positions.end() - 1);
   const float placed = std::min(g_terrain->HeightAt({4000, 0, 2000}), g_terrain->HeightAt({4500, 0, 2010}));
   EXPECT_EQ(pole->Initialise(), 1);
+  EXPECT_FLOAT_EQ(pole->placementLift, placed);
   const std::string log = Log();
   EXPECT_EQ(Occurrences(log, "Placing object Fence_00 at"), 1) << log;
   EXPECT_EQ(Occurrences(log, "Stolb created\n"), 1);
@@ -120,14 +122,14 @@ TEST_F(Roadside, APoleIsPlacedLikeABuildingThenFollowsTheGround) {
   float lowest = 1e9f;
   for (size_t i = 0; i < modelled.size(); ++i) {
     const Vector3& vertex = mesh.positions[i];
-    const float expected = modelled[i].y + placed + g_terrain->HeightAt(modelled[i]);
+    const float expected = modelled[i].y + g_terrain->HeightAt(modelled[i]);
     EXPECT_FLOAT_EQ(vertex.x, modelled[i].x) << i;
     EXPECT_NEAR(vertex.y, expected, 1e-3f) << i;
     lowest = std::min(lowest, expected);
   }
   EXPECT_NEAR(mesh.boundsMin.y, lowest, 1e-3f);
-  // The fence's low end stands on the ground twice over: once placed, once raised.
-  EXPECT_GT(lowest, 2.0f * FixtureGroundHeight(4500.0f) - 1.0f);
+  // The fence's low end stands on the ground there, not that height again above it.
+  EXPECT_NEAR(lowest, FixtureGroundHeight(4500.0f), 0.5f);
   EXPECT_EQ(mesh.normalMode, kNormalsPerCorner);
 }
 
@@ -148,7 +150,7 @@ TEST_F(Roadside, APoleSetUpByTheObjectManagerStaysOnTheGround) {
   EXPECT_FLOAT_EQ(mesh.Centre().y, setUpCentre.y);
   // Every vertex is drawn where the set-up raised it: no translation is left on the mesh.
   EXPECT_FLOAT_EQ(mesh.position.y, 0.0f);
-  EXPECT_GT(setUpLow, 2.0f * FixtureGroundHeight(4500.0f) - 1.0f);
+  EXPECT_NEAR(setUpLow, FixtureGroundHeight(4500.0f), 0.5f);
   objects.Clear();
 }
 

@@ -165,23 +165,23 @@ TEST_F(SunImages, AreHeldOnceHoweverOftenTheSunLoads) {
   dir().WriteFile("Data/Images/GodRay.bmp", quellor::test::FlatBitmap(4, 4, {1, 2, 3}));
   Sun sun;
   sun.Load("Data\\Tracks\\Fix\\Sun.ini");
-  ASSERT_NE(sun.godRays, nullptr);
-  ASSERT_NE(sun.sunImage, nullptr);
-  ASSERT_NE(sun.glowImage, nullptr);
-  EXPECT_STREQ(sun.godRays->name, "Data\\Images\\GodRay.bmp");
+  ASSERT_NE(sun.godRays.Get(), nullptr);
+  ASSERT_NE(sun.sunImage.Get(), nullptr);
+  ASSERT_NE(sun.glowImage.Get(), nullptr);
+  EXPECT_STREQ(sun.godRays.Get()->name, "Data\\Images\\GodRay.bmp");
   // The two missing images are the cache's placeholders named after them.
-  EXPECT_NE(std::string(sun.sunImage->name).find("Data\\Images\\Sun\\Sun.bmp"), std::string::npos);
-  EXPECT_EQ(sun.glowImage->format, platform::PixelFormat::A8R8G8B8);
-  EXPECT_EQ(sun.godRays->refCount, 1);
+  EXPECT_NE(std::string(sun.sunImage.Get()->name).find("Data\\Images\\Sun\\Sun.bmp"), std::string::npos);
+  EXPECT_EQ(sun.glowImage.Get()->format, platform::PixelFormat::A8R8G8B8);
+  EXPECT_EQ(sun.godRays.Get()->refCount, 1);
   // Without a file the sun stays unloaded, yet the earlier images are given back.
   sun.Load("Data\\Tracks\\None\\Sun.ini");
   sun.Load("Data\\Tracks\\Fix\\Sun.ini");
-  EXPECT_EQ(sun.godRays->refCount, 1);
-  EXPECT_EQ(sun.sunImage->refCount, 1);
+  EXPECT_EQ(sun.godRays.Get()->refCount, 1);
+  EXPECT_EQ(sun.sunImage.Get()->refCount, 1);
   sun.Release();
   EXPECT_FALSE(sun.loaded);
-  EXPECT_EQ(sun.godRays, nullptr);
-  EXPECT_EQ(sun.sunImage, nullptr);
+  EXPECT_EQ(sun.godRays.Get(), nullptr);
+  EXPECT_EQ(sun.sunImage.Get(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/objects/class_registry.h"
 #include "game/objects/frame_clock.h"
 #include "game/objects/game_classes.h"
+#include "game/objects/building.h"
 #include "game/objects/object_manager.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
@@ -146,6 +147,47 @@ INSTANTIATE_TEST_SUITE_P(
                               0, 100},
                     WorldCase{"lines not starting with a keyword", "# Sky\n Scene\nFoo 1\n", false, false, 0, 0},
                     WorldCase{"no line end on the last line", "Scene\nSky", false, true, 4, 0}));
+
+// A terrain whose height map cannot be used leaves the track without a terrain, so the
+// road keeps its mesh and corner colours as loaded, as on a track with "Terrain 0".
+TEST_F(TrackLoading, ATerrainThatFailsToLoadLeavesTheTrackWithoutOne) {
+  const auto roadColours = [] {
+    gWorldManager.UpdateAll();
+    const auto* road = dynamic_cast<const obj_Building*>(gWorldManager.At(1));
+    std::vector<t4kColor> colours;
+    if (road == nullptr || !road->mesh) return colours;
+    for (const t4kMeshFace& face : road->mesh->faces) colours.insert(colours.end(), face.cornerColour, face.cornerColour + 3);
+    return colours;
+  };
+  track_.WriteAll("Scale 10\nTerrain 0\nScene\n");
+  LoadTrack("Fix");
+  const std::vector<t4kColor> asLoaded = roadColours();
+  ASSERT_FALSE(asLoaded.empty());
+  UnloadTrack();
+
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* bytes;
+  };
+  const Case cases[] = {{"a height map that is no bitmap", "TERRAIN/height.bmp", "not a bitmap"},
+                        {"a definition naming no height map", "TERRAIN/terrain.def", "\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    track_.WriteAll(kFixtureWorld);
+    track_.Write(c.file, c.bytes);
+    dir_.WriteFile("t4klog.txt", "");
+    LoadTrack("Fix");
+    EXPECT_EQ(g_terrain, nullptr);
+    EXPECT_EQ(gTrackWorld.terrain, nullptr);
+    const std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "Terrain LOAD Complete\n"), 0) << log;
+    EXPECT_EQ(Occurrences(log, "TERRA START: Data\\Tracks\\Fix\\TERRAIN\n"), 1) << log;
+    EXPECT_EQ(roadColours(), asLoaded);
+    EXPECT_EQ(Occurrences(Log(), "Road created\n"), 0);
+    UnloadTrack();
+  }
+}
 
 TEST_F(TrackLoading, SceneBeforeSkyLoadsTheSceneFirstAndEndsWithTheSameWorld) {
   track_.WriteAll("Scene\nSky\nTerrain 1\n");

@@ -29,6 +29,7 @@
 #include "game/race/race.h"
 #include "game/race/truck.h"
 #include "game/race_selection.h"
+#include "game/world/pole.h"
 #include "game/world/road.h"
 #include "game/world/sky.h"
 #include "game/world/sun.h"
@@ -225,7 +226,7 @@ TEST_F(GeneratedSetInTheEngine, TracksLoadAndTheirObjectsSettleWhereTheGenerator
     // The objects' first update sets them down as a race does.
     gWorldManager.UpdateAll();
     std::vector<int> gates;
-    int roads = 0, lightMapped = 0;
+    int roads = 0, poles = 0, lightMapped = 0;
     for (int slot = 0; slot < gWorldManager.Capacity(); ++slot) {
       GameObject* object = gWorldManager.At(slot);
       if (object == nullptr) continue;
@@ -253,6 +254,16 @@ TEST_F(GeneratedSetInTheEngine, TracksLoadAndTheirObjectsSettleWhereTheGenerator
             ASSERT_NEAR(road->mesh->positions[i].y, want, 4.0f) << name << " vertex " << i;
           }
         }
+      } else if (auto* pole = dynamic_cast<obj_Stolb*>(object)) {
+        // Set on the engine's own ground vertex by vertex, the fence stands on it with its
+        // posts driven 8 units in, as the generator models them.
+        ++poles;
+        float lowest = 1e9f;
+        for (int i = 0; i < pole->mesh->vertexCount; ++i) {
+          const Vector3& vertex = pole->mesh->positions[static_cast<size_t>(i)];
+          lowest = std::min(lowest, vertex.y - g_terrain->HeightAt(vertex));
+        }
+        EXPECT_NEAR(lowest, -8.0f, 0.5f) << pole->mesh->name;
       } else if (auto* building = dynamic_cast<obj_Building*>(object)) {
         if (building->mesh && building->mesh->lightingMap != nullptr) {
           EXPECT_FALSE(IsPlaceholder(building->mesh->lightingMap)) << building->name;
@@ -266,6 +277,7 @@ TEST_F(GeneratedSetInTheEngine, TracksLoadAndTheirObjectsSettleWhereTheGenerator
     EXPECT_EQ(roads, Occurrences(TextOf(SmallSet().files, "Data/Tracks/" + track + "/SCENE/room.dsc"), "__Road"));
     EXPECT_GE(roads, static_cast<int>(model.roadPieces.size()));
     EXPECT_GE(lightMapped, 1);
+    EXPECT_EQ(poles, Occurrences(TextOf(SmallSet().files, "Data/Tracks/" + track + "/SCENE/room.dsc"), "__Stolb"));
     UnloadTrack();
   }
   const std::string log = Log();
@@ -360,7 +372,7 @@ TEST_F(GeneratedSetInTheEngine, SunEnvironmentAndOpponentLapReadAsWritten) {
     SCOPED_TRACE(model.theme.folder);
     gSun.Load((dir + "Sun.ini").c_str());
     ASSERT_TRUE(gSun.loaded);
-    for (const t4kTexture* image : {gSun.sunImage, gSun.glowImage, gSun.godRays}) EXPECT_FALSE(IsPlaceholder(image));
+    for (const t4kTexture* image : {gSun.sunImage.Get(), gSun.glowImage.Get(), gSun.godRays.Get()}) EXPECT_FALSE(IsPlaceholder(image));
     // The game's sun keeps the theme's hue: its channels are the theme's, scaled alike.
     const Colour& sun = model.theme.sunColour;
     const float scale = Channel(gSun.sunColor, 16) / sun.r;
