@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quellor [--dir DIR] [--race [TRACK [TRUCK]]] [--autopilot] [--fixed-step MS]\n"
-    "               [--max-frames N] [--script FILE] [--bench]\n"
+    "               [--max-frames N] [--script FILE] [--bench] [--version]\n"
     "  --dir DIR               change to DIR first\n"
     "  --race [TRACK [TRUCK]]  skip the front end: a random race, or track slot TRACK (0 to 4),\n"
     "                          optionally with truck folder TRUCK\n"
@@ -16,7 +16,8 @@ constexpr std::string_view kUsage =
     "  --fixed-step MS         every presented frame advances the clock by MS milliseconds\n"
     "  --max-frames N          quit after N presented frames with exit status 3\n"
     "  --script FILE           replay the input events listed in FILE\n"
-    "  --bench                 print frame-time statistics per frame loop at exit\n";
+    "  --bench                 print frame-time statistics per frame loop at exit\n"
+    "  --version               print the version and exit\n";
 
 // Walks the arguments once, filling the options; the first fault stops it.
 class Parser {
@@ -31,6 +32,10 @@ public:
       const std::string_view argument = Take();
       if (argument == "--help" || argument == "-h") {
         result.helpRequested = true;
+        return result;
+      }
+      if (argument == "--version") {
+        result.versionRequested = true;
         return result;
       }
       ReadOption(argument, options);
@@ -161,3 +166,5 @@ private:
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) { return Parser(arguments).Run(); }
 
 std::string_view UsageText() { return kUsage; }
+
+std::string VersionText() { return std::string("quellor ") + QUELLOR_VERSION + "\n"; }

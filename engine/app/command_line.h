@@ -31,6 +31,7 @@ struct RunOptions {
 struct CommandLine {
   std::optional<RunOptions> options;  // set when the line was understood and help not asked
   bool helpRequested = false;         // --help or -h
+  bool versionRequested = false;      // --version
   std::string error;                  // what was wrong; empty otherwise
 };
 
@@ -39,3 +40,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The usage text, ending in a newline.
 std::string_view UsageText();
+
+// "quellor VERSION" and a newline.
+std::string VersionText();

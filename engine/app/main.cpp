@@ -12,6 +12,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/entry.h"
 #include "engine/app/frame_monitor.h"
+#include "engine/app/game_data.h"
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
 #include "engine/platform/clock.h"
@@ -21,6 +22,7 @@
 #include "game/config.h"
 #include "game/objects/game_classes.h"
 #include "game/race/race.h"
+#include "game/truck_folders.h"
 
 namespace {
 
@@ -29,6 +31,17 @@ int UsageError(std::string_view fault) {
   std::fprintf(stderr, "quellor: %.*s\n%.*s", static_cast<int>(fault.size()), fault.data(),
                static_cast<int>(UsageText().size()), UsageText().data());
   return kExitUsage;
+}
+
+// True when the data set has the truck folder --race names; otherwise says which it has.
+bool CheckTruckFolder(const std::string& truck) {
+  const std::vector<std::string> folders = ListTruckFolders(kResourceArchive);
+  if (HasTruckFolder(folders, truck)) return true;
+  std::string known;
+  for (const std::string& folder : folders) known += (known.empty() ? "" : ", ") + folder;
+  std::fprintf(stderr, "quellor: --race: there is no truck folder \"%s\" in Data\\Cars; the trucks there are: %s\n",
+               truck.c_str(), known.empty() ? "none" : known.c_str());
+  return false;
 }
 
 // The game's settings record and scene3d.ini, as start-up asks for them.
@@ -84,6 +97,11 @@ int Run(const RunOptions& options) {
       return kExitFailure;
     }
   }
+  if (!HoldsGameData(".")) {
+    platform::ShowMessageBox("Error", NoGameDataMessage("."));
+    return kExitFailure;
+  }
+  if (!options.raceTruck.empty() && !CheckTruckFolder(options.raceTruck)) return kExitUsage;
   if (options.fixedStepMs != 0) platform::SetFixedStep(options.fixedStepMs);
 
   platform::InputScript script;
@@ -109,6 +127,11 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(arguments);
   if (commandLine.helpRequested) {
     std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+    return kExitNormal;
+  }
+  if (commandLine.versionRequested) {
+    const std::string version = VersionText();
+    std::fwrite(version.data(), 1, version.size(), stdout);
     return kExitNormal;
   }
   if (!commandLine.options) return UsageError(commandLine.error);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -9,7 +11,20 @@ namespace {
 
 constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// True when SDL picked a driver with no screen although nobody asked for one: SDL falls
+// back to its offscreen driver when no display answers, which only a headless run wants.
+bool FellBackToNoScreen() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+std::string_view NoDisplayMessage() {
+  return "can't open a display: no X11 or Wayland display answered (DISPLAY, WAYLAND_DISPLAY). "
+         "To run without a screen, set SDL_VIDEODRIVER=offscreen.";
+}
 
 Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -25,6 +40,11 @@ bool Window::Create(std::string_view title, int width, int height) {
   if (!sdlStarted_) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
       error_ = std::string("SDL video: ") + SDL_GetError();
+      return false;
+    }
+    if (FellBackToNoScreen()) {
+      SDL_QuitSubSystem(kSubsystems);
+      error_ = NoDisplayMessage();
       return false;
     }
     sdlStarted_ = true;

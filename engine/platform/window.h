@@ -26,6 +26,9 @@ struct PixelRect {
   int bottom = 0;
 };
 
+// Why Create fails when no display can be opened and no headless driver was asked for.
+std::string_view NoDisplayMessage();
+
 class Window {
 public:
   Window() = default;
@@ -34,7 +37,9 @@ public:
   Window& operator=(const Window&) = delete;
 
   // Opens the window hidden, centred on the screen, width x height pixels. False (with
-  // Error() saying why) when SDL's video cannot start or the window cannot be made.
+  // Error() saying why) when SDL's video cannot start or the window cannot be made, and
+  // when no display answers: SDL's offscreen driver is used only when SDL_VIDEODRIVER
+  // asks for it, never as a silent fallback.
   bool Create(std::string_view title, int width, int height);
 
   // Why the last Create failed.
