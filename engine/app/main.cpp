@@ -19,6 +19,7 @@
 #include "engine/platform/input_script.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_queue.h"
+#include "engine/platform/write_folders.h"
 #include "game/config.h"
 #include "game/objects/game_classes.h"
 #include "game/race/race.h"
@@ -31,6 +32,27 @@ int UsageError(std::string_view fault) {
   std::fprintf(stderr, "quellor: %.*s\n%.*s", static_cast<int>(fault.size()), fault.data(),
                static_cast<int>(UsageText().size()), UsageText().data());
   return kExitUsage;
+}
+
+// Moves into the folder that holds the game's data (the working directory, else, unless
+// --dir chose the folder, the installed data folder) and decides where the log and
+// screenshots go; false, with the message told, when no folder holds any data.
+bool EnterDataFolder(bool mayUseInstalled) {
+  const DataFolderChoice choice =
+      ChooseDataFolder(mayUseInstalled ? InstalledDataFolders() : std::vector<std::filesystem::path>{});
+  if (choice.folder.empty()) {
+    platform::ShowMessageBox("Error", choice.message);
+    return false;
+  }
+  std::error_code failure;
+  if (choice.installed) std::filesystem::current_path(choice.folder, failure);
+  if (failure) {
+    std::fprintf(stderr, "quellor: can't change to folder \"%s\": %s\n", choice.folder.c_str(),
+                 failure.message().c_str());
+    return false;
+  }
+  platform::ChooseWriteFolders(choice.installed);
+  return true;
 }
 
 // True when the data set has the truck folder --race names; otherwise says which it has.
@@ -97,10 +119,7 @@ int Run(const RunOptions& options) {
       return kExitFailure;
     }
   }
-  if (!HoldsGameData(".")) {
-    platform::ShowMessageBox("Error", NoGameDataMessage("."));
-    return kExitFailure;
-  }
+  if (!EnterDataFolder(options.dir.empty())) return kExitFailure;
   if (!options.raceTruck.empty() && !CheckTruckFolder(options.raceTruck)) return kExitUsage;
   if (options.fixedStepMs != 0) platform::SetFixedStep(options.fixedStepMs);
 
