@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quellor [--dir DIR] [--race [TRACK [TRUCK]]] [--autopilot] [--fixed-step MS]\n"
-    "               [--max-frames N] [--script FILE] [--bench] [--version]\n"
+    "               [--max-frames N] [--script FILE] [--bench] [--no-vsync] [--version]\n"
     "  --dir DIR               change to DIR first\n"
     "  --race [TRACK [TRUCK]]  skip the front end: a random race, or track slot TRACK (0 to 4),\n"
     "                          optionally with truck folder TRUCK\n"
@@ -17,6 +17,7 @@ constexpr std::string_view kUsage =
     "  --max-frames N          quit after N presented frames with exit status 3\n"
     "  --script FILE           replay the input events listed in FILE\n"
     "  --bench                 print frame-time statistics per frame loop at exit\n"
+    "  --no-vsync              present at once in a window, without waiting for the display\n"
     "  --version               print the version and exit\n";
 
 // Walks the arguments once, filling the options; the first fault stops it.
@@ -125,6 +126,8 @@ private:
       }
     } else if (argument == "--bench") {
       if (FirstTime(argument, seenBench_)) options.bench = true;
+    } else if (argument == "--no-vsync") {
+      if (FirstTime(argument, seenNoVsync_)) options.verticalSync = false;
     } else if (argument.starts_with("-")) {
       Fail("unknown option \"" + std::string(argument) + "\"");
     } else {
@@ -159,6 +162,7 @@ private:
   bool seenMaxFrames_ = false;
   bool seenScript_ = false;
   bool seenBench_ = false;
+  bool seenNoVsync_ = false;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ struct RunOptions {
   uint64_t maxFrames = 0;          // --max-frames: presented frames before giving up; 0 no limit
   std::string scriptPath;          // --script: input replay file; empty for none
   bool bench = false;              // --bench: frame-time statistics at exit
+  bool verticalSync = true;        // --no-vsync: a window presents without waiting
 };
 
 // The outcome of reading the command line: options, a request for help, or an error.

@@ -19,6 +19,7 @@
 #include "engine/platform/input_script.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_queue.h"
+#include "engine/platform/present_options.h"
 #include "engine/platform/write_folders.h"
 #include "game/config.h"
 #include "game/objects/game_classes.h"
@@ -130,6 +131,7 @@ int Run(const RunOptions& options) {
   }
   TheFrameMonitor().SetFrameLimit(options.maxFrames);
   TheFrameMonitor().SetStatsEnabled(options.bench);
+  platform::AllowVerticalSync(options.verticalSync);
   RegisterGameClasses();
 
   const int status = RunGuarded([&] { return RunEngine(options); });

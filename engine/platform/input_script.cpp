@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/scan_codes.h"
 
 namespace platform {
@@ -115,8 +116,10 @@ uint8_t SdlButton(MouseButton button) {
 
 // The SDL event a script event stands for. The game has one window, and the event pump
 // does not look at window ids, so none is filled in. Motion is relative to (fromX, fromY).
+// Scripts name game pixels; the events carry the window's, as the game view shows them.
 SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, uint32_t heldButtons) {
   SDL_Event event{};
+  TheGameView().ToWindow(fromX, fromY, fromX, fromY);
   const uint32_t now = SDL_GetTicks();
   switch (scripted.action) {
     case ScriptAction::KeyDown:
@@ -130,15 +133,18 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, uint32_t
       event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
       break;
     }
-    case ScriptAction::MouseMove:
+    case ScriptAction::MouseMove: {
+      int x = scripted.x, y = scripted.y;
+      TheGameView().ToWindow(scripted.x, scripted.y, x, y);
       event.type = SDL_MOUSEMOTION;
       event.motion.timestamp = now;
       event.motion.state = heldButtons;
-      event.motion.x = scripted.x;
-      event.motion.y = scripted.y;
-      event.motion.xrel = AxisDifference(scripted.x, fromX);
-      event.motion.yrel = AxisDifference(scripted.y, fromY);
+      event.motion.x = x;
+      event.motion.y = y;
+      event.motion.xrel = AxisDifference(x, fromX);
+      event.motion.yrel = AxisDifference(y, fromY);
       break;
+    }
     case ScriptAction::MouseDown:
     case ScriptAction::MouseUp: {
       const bool down = scripted.action == ScriptAction::MouseDown;

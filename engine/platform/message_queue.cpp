@@ -7,9 +7,12 @@
 #include <utility>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/keyboard_source.h"
 #include "engine/platform/scan_codes.h"
+#include "engine/platform/mouse_source.h"
+#include "engine/platform/window.h"
 
 namespace platform {
 namespace {
@@ -45,7 +48,22 @@ std::optional<MouseButton> ButtonFromSdl(uint8_t sdlButton) {
 
 // A key event: the keyboard sources get first-time presses and releases, the queue gets
 // the message. Keys outside the table are not keys of the game.
+// True for the keys that switch between a window and desktop full screen, Alt+Enter and
+// F11; they are the window system's, not the game's.
+bool IsFullScreenToggle(const SDL_KeyboardEvent& event) {
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  return event.keysym.scancode == SDL_SCANCODE_F11 ||
+         (alt && (event.keysym.scancode == SDL_SCANCODE_RETURN || event.keysym.scancode == SDL_SCANCODE_KP_ENTER));
+}
+
 void TakeKey(const SDL_KeyboardEvent& event) {
+  if (IsFullScreenToggle(event)) {
+    if (event.type == SDL_KEYDOWN && event.repeat == 0) {
+      SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+      ToggleDesktopFullScreen(window != nullptr ? window : TheGameView().Window());
+    }
+    return;
+  }
   const uint8_t scanCode = ScanCodeFromSdl(event.keysym.scancode);
   if (scanCode == 0) return;
   const bool down = event.type == SDL_KEYDOWN;
@@ -64,8 +82,7 @@ void TakeMotion(const SDL_MouseMotionEvent& event) {
   const bool warpEcho = SystemCursor().OnMotion(event.x, event.y);
   if (!warpEcho) MouseSource::DeliverMotion(event.xrel, event.yrel);
   Message message = MakeMessage(MessageKind::MouseMove);
-  message.x = event.x;
-  message.y = event.y;
+  SystemCursor().Position(message.x, message.y);
   State().pending.push_back(message);
 }
 
@@ -77,8 +94,7 @@ void TakeButton(const SDL_MouseButtonEvent& event) {
   MouseSource::DeliverButton(*button, down);
   Message message = MakeMessage(down ? MessageKind::MouseButtonDown : MessageKind::MouseButtonUp);
   message.button = *button;
-  message.x = event.x;
-  message.y = event.y;
+  TheGameView().ToGame(event.x, event.y, message.x, message.y);
   State().pending.push_back(message);
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/platform/mouse_source.h"
+
 namespace platform {
 namespace {
 
@@ -24,6 +26,13 @@ bool FellBackToNoScreen() {
 std::string_view NoDisplayMessage() {
   return "can't open a display: no X11 or Wayland display answered (DISPLAY, WAYLAND_DISPLAY). "
          "To run without a screen, set SDL_VIDEODRIVER=offscreen.";
+}
+
+void ToggleDesktopFullScreen(SDL_Window* window) {
+  if (window == nullptr) return;
+  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SystemCursor().UpdateGrab();
 }
 
 Window::~Window() {
@@ -51,7 +60,7 @@ bool Window::Create(std::string_view title, int width, int height) {
   }
   const std::string caption(title);
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error_ = std::string("SDL window: ") + SDL_GetError();
     return false;

@@ -29,6 +29,11 @@ struct PixelRect {
 // Why Create fails when no display can be opened and no headless driver was asked for.
 std::string_view NoDisplayMessage();
 
+// Switches the window between a window and desktop full screen (either kind of full
+// screen goes back to a window), then holds the pointer only in full screen. Nothing
+// without a window.
+void ToggleDesktopFullScreen(SDL_Window* window);
+
 class Window {
 public:
   Window() = default;
@@ -36,7 +41,7 @@ public:
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window hidden, centred on the screen, width x height pixels. False (with
+  // Opens the window hidden and resizable, centred on the screen, width x height pixels. False (with
   // Error() saying why) when SDL's video cannot start or the window cannot be made, and
   // when no display answers: SDL's offscreen driver is used only when SDL_VIDEODRIVER
   // asks for it, never as a silent fallback.
