@@ -67,6 +67,8 @@ constexpr ActionName kActions[] = {
     {"mousemove", ScriptAction::MouseMove, 2},   {"mousedown", ScriptAction::MouseDown, 1},
     {"mouseup", ScriptAction::MouseUp, 1},       {"deactivate", ScriptAction::Deactivate, 0},
     {"activate", ScriptAction::Activate, 0},     {"quit", ScriptAction::Quit, 0},
+    {"padaxis", ScriptAction::PadAxis, 2},       {"paddown", ScriptAction::PadDown, 1},
+    {"padup", ScriptAction::PadUp, 1},
 };
 
 // Fills the event's arguments from the words after the event name, or says what is wrong.
@@ -99,6 +101,25 @@ std::optional<std::string> ReadArguments(ScriptEvent& event,
       else if (SameName(arguments[0], "middle")) event.button = MouseButton::Middle;
       else return "unknown button " + Quoted(arguments[0]) + " (left, right or middle)";
       return std::nullopt;
+    case ScriptAction::PadAxis: {
+      // SDL's own names: leftx, lefty, rightx, righty, lefttrigger, righttrigger.
+      const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(std::string(arguments[0]).c_str());
+      if (axis == SDL_CONTROLLER_AXIS_INVALID) return "unknown gamepad axis " + Quoted(arguments[0]);
+      const std::optional<int32_t> value = ParseNumber<int32_t>(arguments[1]);
+      if (!value || *value < -32768 || *value > 32767) return "bad axis value " + Quoted(arguments[1]) + " (-32768 to 32767)";
+      event.padControl = static_cast<uint8_t>(axis);
+      event.padValue = *value;
+      return std::nullopt;
+    }
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp: {
+      // SDL's own names: a, b, x, y, back, start, dpup, dpdown, dpleft, dpright, ...
+      const SDL_GameControllerButton button =
+          SDL_GameControllerGetButtonFromString(std::string(arguments[0]).c_str());
+      if (button == SDL_CONTROLLER_BUTTON_INVALID) return "unknown gamepad button " + Quoted(arguments[0]);
+      event.padControl = static_cast<uint8_t>(button);
+      return std::nullopt;
+    }
     default:
       return std::nullopt;
   }
@@ -155,6 +176,21 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, uint32_t
       event.button.clicks = 1;
       event.button.x = fromX;
       event.button.y = fromY;
+      break;
+    }
+    case ScriptAction::PadAxis:
+      event.type = SDL_CONTROLLERAXISMOTION;
+      event.caxis.timestamp = now;
+      event.caxis.axis = scripted.padControl;
+      event.caxis.value = static_cast<int16_t>(scripted.padValue);
+      break;
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp: {
+      const bool down = scripted.action == ScriptAction::PadDown;
+      event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      event.cbutton.timestamp = now;
+      event.cbutton.button = scripted.padControl;
+      event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
       break;
     }
     case ScriptAction::Deactivate:

@@ -4,8 +4,12 @@
 // matching SDL event, and from there takes the same path as the player's own input.
 //
 //   keydown CODE, keyup CODE         a key by its scan code (decimal)
-//   mousemove X Y                    the cursor to (X, Y) in window pixels
+//   mousemove X Y                    the cursor to (X, Y) in game pixels
 //   mousedown B, mouseup B           B is left, right or middle
+//   padaxis AXIS V                   a gamepad axis (SDL's names: leftx, lefty, rightx,
+//                                    righty, lefttrigger, righttrigger) to V, -32768..32767
+//   paddown P, padup P               a gamepad button (SDL's names: a, b, x, y, back,
+//                                    start, dpup, dpdown, dpleft, dpright, ...)
 //   deactivate, activate             the window loses or gains the focus
 //   quit                             the program is asked to end
 //
@@ -29,6 +33,9 @@ enum class ScriptAction : uint8_t {
   MouseMove,
   MouseDown,
   MouseUp,
+  PadAxis,
+  PadDown,
+  PadUp,
   Deactivate,
   Activate,
   Quit,
@@ -42,6 +49,8 @@ struct ScriptEvent {
   int32_t x = 0;                           // MouseMove
   int32_t y = 0;
   MouseButton button = MouseButton::Left;  // MouseDown, MouseUp
+  uint8_t padControl = 0;                  // PadAxis: SDL's axis; PadDown, PadUp: SDL's button
+  int32_t padValue = 0;                    // PadAxis: -32768 to 32767
 };
 
 class InputScript {

@@ -5,9 +5,11 @@
 #include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/clock.h"
 #include "engine/platform/game_view.h"
+#include "engine/platform/gamepad.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/keyboard_source.h"
 #include "engine/platform/scan_codes.h"
@@ -129,8 +131,21 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+void TakeEvent(const SDL_Event& event);
+
+// The key and mouse events a gamepad's controls stand for, taken as the real ones are.
+void TakeStandIns(const std::vector<SDL_Event>& standIns) {
+  for (const SDL_Event& standIn : standIns) TakeEvent(standIn);
+}
+
 // One SDL event into the sources and the queue; events the game has no use for vanish.
 void TakeEvent(const SDL_Event& event) {
+  if (GamepadMapper::IsGamepadEvent(event)) {
+    std::vector<SDL_Event> standIns;
+    TheGamepads().Take(event, standIns);
+    TakeStandIns(standIns);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -185,6 +200,12 @@ void PumpEvents() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) TakeEvent(event);
+  // A stick or d-pad held moves the cursor a little further at every pump.
+  int cursorX = 0, cursorY = 0;
+  SystemCursor().Position(cursorX, cursorY);
+  std::vector<SDL_Event> standIns;
+  TheGamepads().Tick(TickCount(), cursorX, cursorY, standIns);
+  TakeStandIns(standIns);
   SystemCursor().OnEventsDrained();
 }
 

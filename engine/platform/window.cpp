@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "engine/platform/gamepad.h"
 #include "engine/platform/mouse_source.h"
 
 namespace platform {
@@ -37,6 +39,11 @@ void ToggleDesktopFullScreen(SDL_Window* window) {
 
 Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (gamepadsStarted_) {
+    std::vector<SDL_Event> letGo;  // no window is left to take what the pads held
+    TheGamepads().Reset(letGo);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -57,6 +64,8 @@ bool Window::Create(std::string_view title, int width, int height) {
       return false;
     }
     sdlStarted_ = true;
+    // Gamepads are a bonus: without SDL's controller support the game still plays.
+    gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   const std::string caption(title);
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

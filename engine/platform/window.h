@@ -87,6 +87,7 @@ public:
 private:
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
+  bool gamepadsStarted_ = false;  // SDL's game controllers, hot-plugged (see gamepad.h)
   std::string error_;
 };
 
