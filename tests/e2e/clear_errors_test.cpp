@@ -50,8 +50,13 @@ size_t Count(const std::string& where, const std::string& text) {
 
 class ClearErrorsTest : public testing::Test {
 protected:
+  // An installed data folder with nothing in it, whatever this machine has installed.
+  ClearErrorsTest() : installed_("QUELLOR_DATA_DIR", (work_.Path() / "installed").c_str()) {
+    work_.WriteFile("installed/readme.txt", "no data here");
+  }
   ProcessResult Run(const std::vector<std::string>& arguments) const { return RunProcess(kGame, arguments, work_.Path()); }
   TempWorkDir work_;
+  ScopedEnv installed_;
 };
 
 TEST_F(ClearErrorsTest, NoGameDataIsOneMessageNamingTheFolderAndStatus1) {
@@ -60,7 +65,10 @@ TEST_F(ClearErrorsTest, NoGameDataIsOneMessageNamingTheFolderAndStatus1) {
     const ProcessResult result = Run(arguments);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(Count(result.err, "\n"), 1u) << result.err;
-    EXPECT_NE(result.err.find("No game data in \"" + work_.Path().string() + "\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("No game data in \"" + work_.Path().string() + "\" or \"" +
+                              (work_.Path() / "installed").string() + "\""),
+              std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find("neither Vexa.res nor a Data folder"), std::string::npos) << result.err;
     EXPECT_TRUE(work_.ReadFile("t4klog.txt").empty());
   }
