@@ -135,9 +135,21 @@ void GameConfig::AddHighScore(int32_t timeMs) {
   Save();
 }
 
+namespace {
+
+// The player's own scene3d.ini, beside the settings record, else the data folder's.
+std::FILE* OpenDisplaySettings() {
+  if (const auto own = platform::UserValuePath(kConfigKeyPath, kDisplaySettingsFile)) {
+    if (std::FILE* file = std::fopen(own->c_str(), "r")) return file;
+  }
+  return platform::OpenFile(kDisplaySettingsFile, "r");
+}
+
+}  // namespace
+
 DisplaySettings DisplaySettings::Read() {
   DisplaySettings settings;
-  if (std::FILE* file = platform::OpenFile(kDisplaySettingsFile, "r")) {
+  if (std::FILE* file = OpenDisplaySettings()) {
     int32_t* const fields[] = {&settings.width, &settings.height, &settings.depth,
                                &settings.windowed, &settings.hardware};
     int fieldsRead = 0;

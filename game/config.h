@@ -1,7 +1,8 @@
 #pragma once
 // What the game keeps between runs: the settings record with the high-score table, stored
 // as one 336-byte binary value ("Config1" under Software\Tarnwell\Quellor), and the
-// display settings read from scene3d.ini in the working directory.
+// display settings read from scene3d.ini: the player's own, beside Config1 in the
+// per-user config folder, when there is one, else the one in the working directory.
 
 #include <bit>
 #include <cstddef>
@@ -78,7 +79,8 @@ struct DisplaySettings {
   int32_t hardware = 1;  // 0 selects the reference rasteriser
   uint32_t flags = 0;
 
-  // Reads "width height depth windowed hardware" from scene3d.ini (fields it does not
+  // Reads "width height depth windowed hardware" from scene3d.ini, the per-user one
+  // (${XDG_CONFIG_HOME:-~/.config}/Tarnwell/Quellor/scene3d.ini) first (fields it does not
   // find keep their defaults), derives the flags and logs the mode. Call it once the log
   // has been started, or the line is lost when the log is truncated.
   static DisplaySettings Read();

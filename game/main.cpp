@@ -13,6 +13,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/entry.h"
 #include "engine/app/frame_monitor.h"
+#include "engine/app/game_data.h"
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
 #include "engine/platform/clock.h"
@@ -20,10 +21,12 @@
 #include "engine/platform/input_script.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_queue.h"
+#include "engine/platform/write_folders.h"
 #include "game/config.h"
 #include "game/game_flow.h"
 #include "game/objects/game_classes.h"
 #include "game/race/race.h"
+#include "game/truck_folders.h"
 
 namespace {
 
@@ -32,6 +35,38 @@ int UsageError(std::string_view fault) {
   std::fprintf(stderr, "quellor: %.*s\n%.*s", static_cast<int>(fault.size()), fault.data(),
                static_cast<int>(UsageText().size()), UsageText().data());
   return kExitUsage;
+}
+
+// Moves into the folder that holds the game's data (the working directory, else, unless
+// --dir chose the folder, the installed data folder) and decides where the log and
+// screenshots go; false, with the message told, when no folder holds any data.
+bool EnterDataFolder(bool mayUseInstalled) {
+  const DataFolderChoice choice =
+      ChooseDataFolder(mayUseInstalled ? InstalledDataFolders() : std::vector<std::filesystem::path>{});
+  if (choice.folder.empty()) {
+    platform::ShowMessageBox("Error", choice.message);
+    return false;
+  }
+  std::error_code failure;
+  if (choice.installed) std::filesystem::current_path(choice.folder, failure);
+  if (failure) {
+    std::fprintf(stderr, "quellor: can't change to folder \"%s\": %s\n", choice.folder.c_str(),
+                 failure.message().c_str());
+    return false;
+  }
+  platform::ChooseWriteFolders(choice.installed);
+  return true;
+}
+
+// True when the data set has the truck folder --race names; otherwise says which it has.
+bool CheckTruckFolder(const std::string& truck) {
+  const std::vector<std::string> folders = ListTruckFolders(kResourceArchive);
+  if (HasTruckFolder(folders, truck)) return true;
+  std::string known;
+  for (const std::string& folder : folders) known += (known.empty() ? "" : ", ") + folder;
+  std::fprintf(stderr, "quellor: --race: there is no truck folder \"%s\" in Data\\Cars; the trucks there are: %s\n",
+               truck.c_str(), known.empty() ? "none" : known.c_str());
+  return false;
 }
 
 // The game's settings record and scene3d.ini, as start-up asks for them.
@@ -51,7 +86,7 @@ int RunEngine(const RunOptions& options) {
   if (CreateMainWindow() == 0) return kExitFailure;
   std::string error;
   StartUpSettings settings = GameSettings();
-  settings.presentAtOnce = options.bench;
+  settings.presentAtOnce = options.bench || !options.verticalSync;
   if (!StartUp(settings, error)) {
     platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
@@ -112,6 +147,8 @@ int Run(const RunOptions& options, std::span<const std::string_view> arguments) 
       return kExitFailure;
     }
   }
+  if (!EnterDataFolder(options.dir.empty())) return kExitFailure;
+  if (!options.raceTruck.empty() && !CheckTruckFolder(options.raceTruck)) return kExitUsage;
   if (options.fixedStepMs != 0) platform::SetFixedStep(options.fixedStepMs);
 
   platform::InputScript script;
@@ -156,6 +193,11 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(arguments);
   if (commandLine.helpRequested) {
     std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+    return kExitNormal;
+  }
+  if (commandLine.versionRequested) {
+    const std::string version = VersionText();
+    std::fwrite(version.data(), 1, version.size(), stdout);
     return kExitNormal;
   }
   if (!commandLine.options) return UsageError(commandLine.error);

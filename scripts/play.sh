@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+# Only what playing needs: the game, the generator and its data (no tests, no benchmarks).
+cmake --build build -j "$(nproc)" --target quellor game_data
 exec build/quellor --dir build/run "$@"

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quellor [--dir DIR] [--race [TRACK [TRUCK]]] [--autopilot] [--fixed-step MS]\n"
-    "               [--max-frames N] [--script FILE] [--record FILE] [--bench]\n"
+    "               [--max-frames N] [--script FILE] [--record FILE] [--bench] [--no-vsync]\n"
+    "               [--version]\n"
     "  --dir DIR               change to DIR first\n"
     "  --race [TRACK [TRUCK]]  skip the front end: a random race, or track slot TRACK (0 to 4),\n"
     "                          optionally with truck folder TRUCK\n"
@@ -21,7 +22,9 @@ constexpr std::string_view kUsage =
     "                          (frame by frame; the live keyboard and mouse are ignored)\n"
     "  --record FILE           write every frame's clock step and every input event to FILE,\n"
     "                          as a script that replays the run exactly\n"
-    "  --bench                 print frame-time statistics per frame loop at exit\n";
+    "  --bench                 print frame-time statistics per frame loop at exit\n"
+    "  --no-vsync              present at once in a window, without waiting for the display\n"
+    "  --version               print the version and exit\n";
 
 // Walks the arguments once, filling the options; the first fault stops it.
 class Parser {
@@ -36,6 +39,10 @@ public:
       const std::string_view argument = Take();
       if (argument == "--help" || argument == "-h") {
         result.helpRequested = true;
+        return result;
+      }
+      if (argument == "--version") {
+        result.versionRequested = true;
         return result;
       }
       ReadOption(argument, options);
@@ -131,6 +138,8 @@ private:
       }
     } else if (argument == "--bench") {
       if (FirstTime(argument, seenBench_)) options.bench = true;
+    } else if (argument == "--no-vsync") {
+      if (FirstTime(argument, seenNoVsync_)) options.verticalSync = false;
     } else if (argument.starts_with("-")) {
       Fail("unknown option \"" + std::string(argument) + "\"");
     } else {
@@ -166,6 +175,7 @@ private:
   bool seenScript_ = false;
   bool seenRecord_ = false;
   bool seenBench_ = false;
+  bool seenNoVsync_ = false;
 };
 
 }  // namespace
@@ -173,3 +183,5 @@ private:
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) { return Parser(arguments).Run(); }
 
 std::string_view UsageText() { return kUsage; }
+
+std::string VersionText() { return std::string("quellor ") + QUELLOR_VERSION + "\n"; }

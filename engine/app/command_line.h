@@ -26,12 +26,14 @@ struct RunOptions {
   std::string scriptPath;          // --script: input replay file; empty for none
   std::string recordPath;          // --record: file to write the run's input to; empty for none
   bool bench = false;              // --bench: frame-time statistics at exit
+  bool verticalSync = true;        // --no-vsync: a window presents without waiting
 };
 
 // The outcome of reading the command line: options, a request for help, or an error.
 struct CommandLine {
   std::optional<RunOptions> options;  // set when the line was understood and help not asked
   bool helpRequested = false;         // --help or -h
+  bool versionRequested = false;      // --version
   std::string error;                  // what was wrong; empty otherwise
 };
 
@@ -40,3 +42,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The usage text, ending in a newline.
 std::string_view UsageText();
+
+// "quellor VERSION" and a newline.
+std::string VersionText();

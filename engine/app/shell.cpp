@@ -44,7 +44,7 @@ int CreateMainWindow() {
   platform::GpuDevice::PrepareWindowAttributes();
   // The window system centres the new window on the screen.
   if (!window->Create(kWindowTitle, kInitialWindowSize, kInitialWindowSize)) {
-    platform::ShowMessageBox("Error", "Window Creation Failed");
+    platform::ShowMessageBox("Error", "Window Creation Failed: " + window->Error());
     return 0;
   }
   const WindowIconPixels icon = MakeWindowIcon();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int kWindowIconSize = 32;
 
@@ -12,3 +13,9 @@ using WindowIconPixels = std::array<uint32_t, kWindowIconSize * kWindowIconSize>
 
 // Draws the icon.
 WindowIconPixels MakeWindowIcon();
+
+// The same picture drawn size × size pixels (the desktop's icons at their usual sizes):
+// at kWindowIconSize exactly the window's icon, at other sizes each pixel the average of
+// 4 × 4 samples of the picture scaled to fit, so the disc's edge stays smooth. Empty for
+// a size below 1.
+std::vector<uint32_t> DrawIconPicture(int size);

@@ -4,6 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -44,6 +48,35 @@ const AlcExtensions& Extensions() {
   return extensions;
 }
 
+// Keeps what the sound libraries print on standard error (a dozen lines per attempt on a
+// machine without a sound card) from reaching it while it lives.
+class QuietStandardError {
+public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+  int saved_;
+};
+
+// True once the default output has been tried and could not be opened.
+bool& OutputMissing() {
+  static bool missing = false;
+  return missing;
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(std::unique_ptr<Handles> handles, int loopbackRate)
@@ -73,9 +106,17 @@ std::shared_ptr<AudioDevice> AudioDevice::WithContext(std::unique_ptr<Handles> h
 std::shared_ptr<AudioDevice> AudioDevice::Shared() {
   static std::weak_ptr<AudioDevice> shared;
   if (std::shared_ptr<AudioDevice> existing = shared.lock()) return existing;
+  if (OutputMissing()) return nullptr;
   auto handles = std::make_unique<Handles>();
-  handles->device = alcOpenDevice(nullptr);
-  if (handles->device == nullptr) return nullptr;
+  {
+    const QuietStandardError quiet;
+    handles->device = alcOpenDevice(nullptr);
+  }
+  if (handles->device == nullptr) {
+    OutputMissing() = true;
+    std::fprintf(stderr, "quellor: no sound device could be opened; the game runs silent\n");
+    return nullptr;
+  }
   std::shared_ptr<AudioDevice> opened = WithContext(std::move(handles), nullptr, 0);
   shared = opened;
   return opened;

@@ -19,8 +19,9 @@ public:
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   // The shared device on the system's default output, opened when nobody holds it yet;
-  // null when there is no output at all. One attempt: a machine without a sound card
-  // gets its answer at once, the game goes on silent.
+  // null when there is no output at all. One attempt per run: a machine without a sound
+  // card gets its answer at once, with the libraries' own complaints kept off standard
+  // error and one line there saying the game runs silent; later calls return null.
   static std::shared_ptr<AudioDevice> Shared();
 
   // A private device that plays into memory: stereo, 16-bit, at sampleRate frames per

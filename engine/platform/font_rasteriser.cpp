@@ -21,20 +21,23 @@ namespace {
 struct FaceAlias {
   const char* windowsFace;
   const char* family;
-  float emScale;  // the stand-in's em against the face's, so its letters come out as tall
+  float emScale;            // the stand-in's em against the face's, so its letters come out as tall
+  const char* digitFamily;  // a family of the same design drawing the digits 0 to 9; null for none
 };
 
 // Windows faces the game asks for and the installed families that stand in for them.
-// The segment-display face (fourteen segments, so "/" and letters read as well as the
-// digits) fills its whole em, where the digital readout's digits fill about six tenths
-// of it: it is set smaller so the readouts keep their line spacing.
+// The digital readout is drawn in the segment-display faces: its digits in the seven-
+// segment one (the fourteen-segment zero has a diagonal that reads as a five at small
+// sizes), everything else, "/" and letters among them, in the fourteen-segment one. Both
+// fill their whole em, where the readout's digits fill about six tenths of it: they are
+// set smaller so the readouts keep their line spacing.
 constexpr std::array<FaceAlias, 6> kFaceAliases = {{
-    {"SF Digital Readout", "DSEG14 Classic", 0.6f},
-    {"Impact", "Bebas Neue", 1.0f},
-    {"Courier New", "Liberation Mono", 1.0f},
-    {"Verdana", "DejaVu Sans", 1.0f},
-    {"Zeroes", "DejaVu Sans Mono", 1.0f},
-    {"Arial", "Liberation Sans", 1.0f},
+    {"SF Digital Readout", "DSEG14 Classic", 0.6f, "DSEG7 Classic"},
+    {"Impact", "Bebas Neue", 1.0f, nullptr},
+    {"Courier New", "Liberation Mono", 1.0f, nullptr},
+    {"Verdana", "DejaVu Sans", 1.0f, nullptr},
+    {"Zeroes", "DejaVu Sans Mono", 1.0f, nullptr},
+    {"Arial", "Liberation Sans", 1.0f, nullptr},
 }};
 
 // The alias of a Windows face, compared without regard to case; null when it has none.
@@ -102,14 +105,61 @@ std::string_view FontFamilyAlias(std::string_view windowsFace) {
   return alias != nullptr ? std::string_view(alias->family) : std::string_view();
 }
 
+std::string_view FontDigitFamilyAlias(std::string_view windowsFace) {
+  const FaceAlias* alias = FindAlias(windowsFace);
+  return alias != nullptr && alias->digitFamily != nullptr ? std::string_view(alias->digitFamily)
+                                                           : std::string_view();
+}
+
+// One opened face and the weight and slant FreeType has to add to it.
+struct SizedFace {
+  FT_Face face = nullptr;
+  bool emboldenSynthetic = false;
+  bool slantSynthetic = false;
+};
+
 struct FontRasteriser::Handles {
   FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  SizedFace main;
+  SizedFace digits;  // the digits' own face; no face when the font draws them itself
   ~Handles() {
-    if (face != nullptr) FT_Done_Face(face);
+    if (digits.face != nullptr) FT_Done_Face(digits.face);
+    if (main.face != nullptr) FT_Done_Face(main.face);
     if (library != nullptr) FT_Done_FreeType(library);
   }
+  // The face that draws character.
+  const SizedFace& FaceFor(char character) const {
+    return digits.face != nullptr && character >= '0' && character <= '9' ? digits : main;
+  }
 };
+
+namespace {
+
+// Opens family at the em size the request gives (GDI's character height: negative for the
+// em, positive for the cell) times emScale; a face with no face pointer when it cannot.
+SizedFace OpenSizedFace(FT_Library library, const std::string& family, int characterHeight, float emScale,
+                        bool bold, bool italic) {
+  MatchedFont matched;
+  if (!MatchFont(family, bold, italic, matched)) return {};
+  SizedFace sized;
+  if (FT_New_Face(library, matched.file.c_str(), matched.index, &sized.face) != 0) return {};
+  FT_Face face = sized.face;
+  const int requested = std::max(1, std::abs(characterHeight));
+  int emPixels = requested;
+  const int cellUnits = face->ascender - face->descender;
+  if (characterHeight > 0 && cellUnits > 0)
+    emPixels = std::max(1, (requested * face->units_per_EM + cellUnits / 2) / cellUnits);
+  emPixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(emPixels) * emScale)));
+  if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels)) != 0) {
+    FT_Done_Face(face);
+    return {};
+  }
+  sized.emboldenSynthetic = bold && (matched.weight < FC_WEIGHT_DEMIBOLD || matched.embolden);
+  sized.slantSynthetic = italic && matched.slant == FC_SLANT_ROMAN;
+  return sized;
+}
+
+}  // namespace
 
 FontRasteriser::FontRasteriser() : handles_(std::make_unique<Handles>()) {}
 
@@ -120,60 +170,53 @@ std::unique_ptr<FontRasteriser> FontRasteriser::Open(std::string_view windowsFac
   const FaceAlias* alias = FindAlias(windowsFace);
   const std::string family(alias != nullptr ? std::string_view(alias->family) : windowsFace);
   const float emScale = alias != nullptr ? alias->emScale : 1.0f;
-  MatchedFont matched;
-  if (!MatchFont(family, bold, italic, matched)) return nullptr;
 
   std::unique_ptr<FontRasteriser> font(new FontRasteriser);
   Handles& handles = *font->handles_;
   if (FT_Init_FreeType(&handles.library) != 0) return nullptr;
-  if (FT_New_Face(handles.library, matched.file.c_str(), matched.index, &handles.face) != 0) return nullptr;
-  FT_Face face = handles.face;
-  if (!FT_IS_SCALABLE(face)) return nullptr;
+  handles.main = OpenSizedFace(handles.library, family, characterHeight, emScale, bold, italic);
+  if (handles.main.face == nullptr) return nullptr;
+  // Without the digits' face the main one draws them too.
+  if (alias != nullptr && alias->digitFamily != nullptr)
+    handles.digits = OpenSizedFace(handles.library, alias->digitFamily, characterHeight, emScale, bold, italic);
 
-  // GDI: a negative height is the em height, a positive one the whole cell's.
-  const int requested = std::max(1, std::abs(characterHeight));
-  int emPixels = requested;
-  const int cellUnits = face->ascender - face->descender;
-  if (characterHeight > 0 && cellUnits > 0)
-    emPixels = std::max(1, (requested * face->units_per_EM + cellUnits / 2) / cellUnits);
-  emPixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(emPixels) * emScale)));
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels)) != 0) return nullptr;
-
+  const FT_Face face = handles.main.face;
   font->ascent_ = CeilPixels(face->size->metrics.ascender);
   font->descent_ = CeilPixels(-face->size->metrics.descender);
   font->family_ = face->family_name != nullptr ? face->family_name : family;
   font->style_ = face->style_name != nullptr ? face->style_name : "";
-  font->emboldenSynthetic_ = bold && (matched.weight < FC_WEIGHT_DEMIBOLD || matched.embolden);
-  font->slantSynthetic_ = italic && matched.slant == FC_SLANT_ROMAN;
+  if (handles.digits.face != nullptr && handles.digits.face->family_name != nullptr)
+    font->digitFamily_ = handles.digits.face->family_name;
   return font;
 }
 
-bool FontRasteriser::LoadGlyph(char character, bool render) const {
-  FT_Face face = handles_->face;
+FT_GlyphSlotRec_* FontRasteriser::LoadGlyph(char character, bool render) const {
+  const SizedFace& sized = handles_->FaceFor(character);
+  FT_Face face = sized.face;
   const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(character));
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
-  if (slantSynthetic_) FT_GlyphSlot_Oblique(face->glyph);
-  if (emboldenSynthetic_) FT_GlyphSlot_Embolden(face->glyph);
-  if (render && face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
-    return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
-  return true;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  if (sized.slantSynthetic) FT_GlyphSlot_Oblique(face->glyph);
+  if (sized.emboldenSynthetic) FT_GlyphSlot_Embolden(face->glyph);
+  if (render && face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    return nullptr;
+  return face->glyph;
 }
 
-bool FontRasteriser::OverlaysPrevious() const {
-  const FT_GlyphSlot slot = handles_->face->glyph;
-  if (RoundPixels(slot->advance.x) > 0) return false;
+bool FontRasteriser::OverlaysPrevious(const FT_GlyphSlotRec_& slot) {
+  if (RoundPixels(slot.advance.x) > 0) return false;
   FT_BBox box{};
-  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Get_CBox(&slot->outline, &box);
+  if (slot.format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Get_CBox(const_cast<FT_Outline*>(&slot.outline), &box);
   return box.xMax > box.xMin;
 }
 
 CharExtent FontRasteriser::Measure(char character) const {
   CharExtent extent{0, LineHeight()};
-  if (!LoadGlyph(character, false)) return extent;
-  const FT_GlyphSlot slot = handles_->face->glyph;
+  const FT_GlyphSlot slot = LoadGlyph(character, false);
+  if (slot == nullptr) return extent;
   extent.cx = std::max(0, RoundPixels(slot->advance.x));
   // Ink with no advance (a segment-display face's point) gets a cell of its own.
-  if (OverlaysPrevious()) {
+  if (OverlaysPrevious(*slot)) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&slot->outline, &box);
     extent.cx = CeilPixels(box.xMax - box.xMin) + 2 * kOwnCellMargin;
@@ -190,11 +233,11 @@ void FontRasteriser::Draw(char character, int x, int y, const PixelTarget& targe
     for (int column = std::max(0, x); column < std::min(target.width, x + cell.cx); ++column)
       target.pixels[static_cast<size_t>(row) * static_cast<size_t>(target.pitch) + static_cast<size_t>(column)] =
           kOpaqueBlack;
-  if (!LoadGlyph(character, false)) return;
-  const bool ownCell = OverlaysPrevious();
-  if (!LoadGlyph(character, true)) return;
-
-  const FT_GlyphSlot slot = handles_->face->glyph;
+  const FT_GlyphSlot outline = LoadGlyph(character, false);
+  if (outline == nullptr) return;
+  const bool ownCell = OverlaysPrevious(*outline);
+  const FT_GlyphSlot slot = LoadGlyph(character, true);
+  if (slot == nullptr) return;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
   const int left = ownCell ? x + kOwnCellMargin : x + slot->bitmap_left;

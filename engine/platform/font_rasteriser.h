@@ -11,12 +11,19 @@
 #include <string>
 #include <string_view>
 
+struct FT_GlyphSlotRec_;
+
 namespace platform {
 
 // The family an alias names for a Windows face ("Courier New" -> "Liberation Mono"),
 // compared without regard to case; empty when the face has no alias. The stand-in for
 // "SF Digital Readout" is set at six tenths of the em asked for, as its digits are taller.
 std::string_view FontFamilyAlias(std::string_view windowsFace);
+
+// The family that draws the digits 0 to 9 of a Windows face whose stand-in takes them from
+// a second family of the same design ("SF Digital Readout": the seven-segment face, the
+// rest from the fourteen-segment one); empty when the stand-in draws its own digits.
+std::string_view FontDigitFamilyAlias(std::string_view windowsFace);
 
 // One character's cell the way GDI's text extent gives it: the advance width and the
 // font's full line height (ascent plus descent), in pixels. A character with ink but no
@@ -48,6 +55,8 @@ public:
   // The family and style of the font actually opened, for the log.
   const std::string& FamilyName() const { return family_; }
   const std::string& StyleName() const { return style_; }
+  // The family of the face that draws the digits, when it is not the main one; else empty.
+  const std::string& DigitFamilyName() const { return digitFamily_; }
   // Ascent plus descent of the font at its size, in pixels.
   int LineHeight() const { return ascent_ + descent_; }
 
@@ -60,21 +69,20 @@ public:
 private:
   struct Handles;
   FontRasteriser();
-  // Loads a glyph into the face's slot, emboldened or slanted where the font lacks the
-  // weight or the slant asked for; false when the face has no such glyph image.
-  bool LoadGlyph(char character, bool render) const;
+  // Loads a glyph into the slot of the face that draws it, emboldened or slanted where the
+  // font lacks the weight or the slant asked for; null when the face has no such glyph.
+  FT_GlyphSlotRec_* LoadGlyph(char character, bool render) const;
 
-  // True when the glyph just loaded has ink but no advance, as a segment-display face's
-  // point, which is drawn over the digit before it; such a glyph gets a cell of its own.
-  bool OverlaysPrevious() const;
+  // True when a loaded glyph has ink but no advance, as a segment-display face's point,
+  // which is drawn over the digit before it; such a glyph gets a cell of its own.
+  static bool OverlaysPrevious(const FT_GlyphSlotRec_& slot);
 
   std::unique_ptr<Handles> handles_;
   std::string family_;
   std::string style_;
+  std::string digitFamily_;
   int ascent_ = 0;
   int descent_ = 0;
-  bool emboldenSynthetic_ = false;
-  bool slantSynthetic_ = false;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/gpu_device_gl.h"
 #include "engine/platform/gpu_formats.h"
 
@@ -149,6 +150,7 @@ bool GpuDevice::Initialise(SDL_Window* window, const GpuModeRequest& mode) {
   presentInterval_ = SDL_GL_SetSwapInterval(interval) == 0 ? interval : 0;
   if (presentInterval_ != interval) SDL_GL_SetSwapInterval(0);
   ApplyDefaultStates();
+  TheGameView().Show(window, backBufferWidth_, backBufferHeight_);
   return true;
 }
 
@@ -324,6 +326,7 @@ GpuDevice::~GpuDevice() {
     resource->device_ = nullptr;
   }
   resources_.clear();
+  if (TheGameView().Window() == window_) TheGameView().Clear();
   if (context_ == nullptr) return;
   GpuDeviceGl& gl = *gl_;
   for (const GpuWorldProgram& world : gl.worldPrograms) glDeleteProgram(world.program);

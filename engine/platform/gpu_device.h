@@ -272,6 +272,9 @@ private:
   int presentInterval_ = 0;
   int drawingBackBuffer_ = 0;     // which of the two back-buffer framebuffers is drawn into
   int presentedBackBuffer_ = -1;  // which holds the last presented frame
+  // The window's drawing area at the last present; a change makes the driver resize its buffers.
+  int presentedDrawableWidth_ = 0;
+  int presentedDrawableHeight_ = 0;
 
   std::array<uint32_t, kRenderStateSlots> renderStates_{};
   std::array<std::array<uint32_t, kStageStateSlots>, kTextureStages> stageStates_{};

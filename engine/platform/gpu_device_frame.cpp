@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/gpu_device.h"
 #include "engine/platform/gpu_device_gl.h"
 
@@ -124,10 +125,22 @@ void GpuDevice::Present() {
   cache.SetEnabled(GlCap::ScissorTest, false);
   cache.BindReadFramebuffer(gl_->backBufferFramebuffer[drawingBackBuffer_]);
   cache.BindDrawFramebuffer(0);
-  // The back buffer holds its top row first; the window wants its bottom row first.
+  // The picture keeps its shape in a window of any size, between black bars.
+  const PixelRect view = FitKeepingShape({drawableWidth, drawableHeight}, {backBufferWidth_, backBufferHeight_});
   const bool sameSize = drawableWidth == backBufferWidth_ && drawableHeight == backBufferHeight_;
-  glBlitFramebuffer(0, 0, backBufferWidth_, backBufferHeight_, 0, drawableHeight, drawableWidth, 0,
-                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  if (drawableWidth != presentedDrawableWidth_ || drawableHeight != presentedDrawableHeight_) {
+    // Some drivers (Mesa's software ones) size the window's buffers when the viewport is set.
+    cache.Viewport(0, 0, drawableWidth, drawableHeight);
+    presentedDrawableWidth_ = drawableWidth;
+    presentedDrawableHeight_ = drawableHeight;
+  }
+  if (!sameSize) {
+    cache.ClearColor(GlVec4{0.0f, 0.0f, 0.0f, 1.0f});
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // The back buffer holds its top row first; the window wants its bottom row first.
+  glBlitFramebuffer(0, 0, backBufferWidth_, backBufferHeight_, view.left, drawableHeight - view.top, view.right,
+                    drawableHeight - view.bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window_);
   // The presented picture stays in its framebuffer for read-back; drawing goes on in the
   // other one, which holds the frame before (as a flip chain of two would).

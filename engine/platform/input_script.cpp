@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/scan_codes.h"
 
 namespace platform {
@@ -68,7 +69,8 @@ constexpr ActionName kActions[] = {
     {"mousemotion", ScriptAction::MouseMotion, 4}, {"mousewheel", ScriptAction::MouseWheel, 1},
     {"mousedown", ScriptAction::MouseDown, 1},     {"mouseup", ScriptAction::MouseUp, 1},
     {"deactivate", ScriptAction::Deactivate, 0},   {"activate", ScriptAction::Activate, 0},
-    {"quit", ScriptAction::Quit, 0},
+    {"quit", ScriptAction::Quit, 0},               {"padaxis", ScriptAction::PadAxis, 2},
+    {"paddown", ScriptAction::PadDown, 1},         {"padup", ScriptAction::PadUp, 1},
 };
 
 // The script's name of an action.
@@ -135,6 +137,25 @@ std::optional<std::string> ReadArguments(ScriptEvent& event,
       else if (SameName(arguments[0], "middle")) event.button = MouseButton::Middle;
       else return "unknown button " + Quoted(arguments[0]) + " (left, right or middle)";
       return std::nullopt;
+    case ScriptAction::PadAxis: {
+      // SDL's own names: leftx, lefty, rightx, righty, lefttrigger, righttrigger.
+      const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(std::string(arguments[0]).c_str());
+      if (axis == SDL_CONTROLLER_AXIS_INVALID) return "unknown gamepad axis " + Quoted(arguments[0]);
+      const std::optional<int32_t> value = ParseNumber<int32_t>(arguments[1]);
+      if (!value || *value < -32768 || *value > 32767) return "bad axis value " + Quoted(arguments[1]) + " (-32768 to 32767)";
+      event.padControl = static_cast<uint8_t>(axis);
+      event.padValue = *value;
+      return std::nullopt;
+    }
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp: {
+      // SDL's own names: a, b, x, y, back, start, dpup, dpdown, dpleft, dpright, ...
+      const SDL_GameControllerButton button =
+          SDL_GameControllerGetButtonFromString(std::string(arguments[0]).c_str());
+      if (button == SDL_CONTROLLER_BUTTON_INVALID) return "unknown gamepad button " + Quoted(arguments[0]);
+      event.padControl = static_cast<uint8_t>(button);
+      return std::nullopt;
+    }
     default:
       return std::nullopt;
   }
@@ -196,8 +217,11 @@ struct HeldState {
 
 // The SDL event a script event stands for. The game has one window, and the event pump
 // does not look at window ids, so none is filled in. Motion is relative to (fromX, fromY).
+// Scripts name game pixels; the events carry the window's, as the game view shows them
+// (a recorded mouse's own travel is the window's already).
 SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, HeldState held) {
   SDL_Event event{};
+  TheGameView().ToWindow(fromX, fromY, fromX, fromY);
   const uint32_t now = SDL_GetTicks();
   switch (scripted.action) {
     case ScriptAction::KeyDown:
@@ -217,13 +241,15 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, HeldStat
     case ScriptAction::MouseMove:
     case ScriptAction::MouseMotion: {
       const bool ownTravel = scripted.action == ScriptAction::MouseMotion;
+      int x = scripted.x, y = scripted.y;
+      TheGameView().ToWindow(scripted.x, scripted.y, x, y);
       event.type = SDL_MOUSEMOTION;
       event.motion.timestamp = now;
       event.motion.state = held.buttons;
-      event.motion.x = scripted.x;
-      event.motion.y = scripted.y;
-      event.motion.xrel = ownTravel ? scripted.dx : AxisDifference(scripted.x, fromX);
-      event.motion.yrel = ownTravel ? scripted.dy : AxisDifference(scripted.y, fromY);
+      event.motion.x = x;
+      event.motion.y = y;
+      event.motion.xrel = ownTravel ? scripted.dx : AxisDifference(x, fromX);
+      event.motion.yrel = ownTravel ? scripted.dy : AxisDifference(y, fromY);
       break;
     }
     case ScriptAction::MouseWheel:
@@ -232,6 +258,7 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, HeldStat
       event.wheel.y = scripted.notches;
       event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
       break;
+    }
     case ScriptAction::MouseDown:
     case ScriptAction::MouseUp: {
       const bool down = scripted.action == ScriptAction::MouseDown;
@@ -242,6 +269,21 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, HeldStat
       event.button.clicks = 1;
       event.button.x = fromX;
       event.button.y = fromY;
+      break;
+    }
+    case ScriptAction::PadAxis:
+      event.type = SDL_CONTROLLERAXISMOTION;
+      event.caxis.timestamp = now;
+      event.caxis.axis = scripted.padControl;
+      event.caxis.value = static_cast<int16_t>(scripted.padValue);
+      break;
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp: {
+      const bool down = scripted.action == ScriptAction::PadDown;
+      event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      event.cbutton.timestamp = now;
+      event.cbutton.button = scripted.padControl;
+      event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
       break;
     }
     case ScriptAction::Deactivate:

@@ -5,11 +5,16 @@
 //
 //   keydown CODE, keyup CODE         a key by its scan code (decimal)
 //   keyrepeat CODE                   the system's typematic repeat of a held key
-//   mousemove X Y                    the cursor to (X, Y) in window pixels
-//   mousemotion X Y DX DY            the same, with the mouse's own travel (DX, DY) where
-//                                    it differs from the cursor's (at a confined edge)
+//   mousemove X Y                    the cursor to (X, Y) in game pixels
+//   mousemotion X Y DX DY            the same, with the mouse's own travel (DX, DY, in the
+//                                    window's pixels) where it differs from the cursor's
+//                                    (at a confined edge)
 //   mousewheel N                     the wheel turned N notches (away from the player > 0)
 //   mousedown B, mouseup B           B is left, right or middle
+//   padaxis AXIS V                   a gamepad axis (SDL's names: leftx, lefty, rightx,
+//                                    righty, lefttrigger, righttrigger) to V, -32768..32767
+//   paddown P, padup P               a gamepad button (SDL's names: a, b, x, y, back,
+//                                    start, dpup, dpdown, dpleft, dpright, ...)
 //   deactivate, activate             the window loses or gains the focus
 //   quit                             the program is asked to end
 //
@@ -55,6 +60,9 @@ enum class ScriptAction : uint8_t {
   MouseWheel,
   MouseDown,
   MouseUp,
+  PadAxis,
+  PadDown,
+  PadUp,
   Deactivate,
   Activate,
   Quit,
@@ -71,6 +79,8 @@ struct ScriptEvent {
   int32_t dy = 0;
   int32_t notches = 0;                     // MouseWheel
   MouseButton button = MouseButton::Left;  // MouseDown, MouseUp
+  uint8_t padControl = 0;                  // PadAxis: SDL's axis; PadDown, PadUp: SDL's button
+  int32_t padValue = 0;                    // PadAxis: -32768 to 32767
   uint32_t frame = 0;  // frame lines ahead of the event in the script
   uint32_t pass = 0;   // the look at the input since the last frame it is taken at
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,12 @@ bool DisplayAvailable() {
 
 }  // namespace
 
+void LetSignalsEndTheProgram() {
+  // SDL turns these signals into a quit event, which nobody reads while a box waits.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
 bool ShowMessageBox(std::string_view title, std::string_view text, const Window* owner) {
   const std::string titleText(title);
   const std::string bodyText(text);
@@ -29,6 +36,7 @@ bool ShowMessageBox(std::string_view title, std::string_view text, const Window*
   std::fflush(stderr);
   if (!DisplayAvailable()) return false;
   SystemCursor().Free();
+  LetSignalsEndTheProgram();
   SDL_Window* parent = owner != nullptr ? owner->Handle() : nullptr;
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), bodyText.c_str(),
                                   parent) == 0;

@@ -11,8 +11,12 @@ class Window;
 
 // Writes "title: text" to standard error, then, when there is a display to show it on,
 // opens a box with the title, the text and an OK button and waits for the player. The
-// cursor is let out of any confinement first so the button can be reached. Returns true
-// when a box was shown.
+// cursor is let out of any confinement first so the button can be reached, and SIGTERM
+// and SIGINT end the program again while the box waits. Returns true when a box was shown.
+// Gives SIGTERM and SIGINT back their default action (ending the process). A box is shown
+// only on the way out, so a signal while it waits ends the program at once.
+void LetSignalsEndTheProgram();
+
 bool ShowMessageBox(std::string_view title, std::string_view text, const Window* owner = nullptr);
 
 }  // namespace platform

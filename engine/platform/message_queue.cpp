@@ -7,12 +7,17 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/game_view.h"
+#include "engine/platform/gamepad.h"
 #include "engine/platform/input_recorder.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/keyboard_source.h"
 #include "engine/platform/scan_codes.h"
+#include "engine/platform/mouse_source.h"
+#include "engine/platform/window.h"
 
 namespace platform {
 namespace {
@@ -71,7 +76,22 @@ void Record(ScriptAction action) {
 
 // A key event: the keyboard sources get first-time presses and releases, the queue gets
 // the message. Keys outside the table are not keys of the game.
+// True for the keys that switch between a window and desktop full screen, Alt+Enter and
+// F11; they are the window system's, not the game's.
+bool IsFullScreenToggle(const SDL_KeyboardEvent& event) {
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  return event.keysym.scancode == SDL_SCANCODE_F11 ||
+         (alt && (event.keysym.scancode == SDL_SCANCODE_RETURN || event.keysym.scancode == SDL_SCANCODE_KP_ENTER));
+}
+
 void TakeKey(const SDL_KeyboardEvent& event) {
+  if (IsFullScreenToggle(event)) {
+    if (event.type == SDL_KEYDOWN && event.repeat == 0) {
+      SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+      ToggleDesktopFullScreen(window != nullptr ? window : TheGameView().Window());
+    }
+    return;
+  }
   const uint8_t scanCode = ScanCodeFromSdl(event.keysym.scancode);
   if (scanCode == 0) return;
   const bool down = event.type == SDL_KEYDOWN;
@@ -89,21 +109,21 @@ void TakeKey(const SDL_KeyboardEvent& event) {
 // A motion event: the cursor follows it; the axes move unless the cursor's own warp
 // caused it.
 void TakeMotion(const SDL_MouseMotionEvent& event) {
+  // Recorded in game pixels, as scripts name them; the travel stays the window's.
   int fromX = 0;
   int fromY = 0;
   SystemCursor().Position(fromX, fromY);
+  TheGameView().ToWindow(fromX, fromY, fromX, fromY);
   const bool ownTravel = event.xrel != AxisDifference(event.x, fromX) || event.yrel != AxisDifference(event.y, fromY);
   Record(ownTravel ? ScriptAction::MouseMotion : ScriptAction::MouseMove, [&](ScriptEvent& recorded) {
-    recorded.x = event.x;
-    recorded.y = event.y;
+    TheGameView().ToGame(event.x, event.y, recorded.x, recorded.y);
     recorded.dx = event.xrel;
     recorded.dy = event.yrel;
   });
   const bool warpEcho = SystemCursor().OnMotion(event.x, event.y);
   if (!warpEcho) MouseSource::DeliverMotion(event.xrel, event.yrel);
   Message message = MakeMessage(MessageKind::MouseMove);
-  message.x = event.x;
-  message.y = event.y;
+  SystemCursor().Position(message.x, message.y);
   State().pending.push_back(message);
 }
 
@@ -117,8 +137,7 @@ void TakeButton(const SDL_MouseButtonEvent& event) {
   MouseSource::DeliverButton(*button, down);
   Message message = MakeMessage(down ? MessageKind::MouseButtonDown : MessageKind::MouseButtonUp);
   message.button = *button;
-  message.x = event.x;
-  message.y = event.y;
+  TheGameView().ToGame(event.x, event.y, message.x, message.y);
   State().pending.push_back(message);
 }
 
@@ -157,8 +176,21 @@ void TakeWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+void TakeEvent(const SDL_Event& event);
+
+// The key and mouse events a gamepad's controls stand for, taken as the real ones are.
+void TakeStandIns(const std::vector<SDL_Event>& standIns) {
+  for (const SDL_Event& standIn : standIns) TakeEvent(standIn);
+}
+
 // One SDL event into the sources and the queue; events the game has no use for vanish.
 void TakeEvent(const SDL_Event& event) {
+  if (GamepadMapper::IsGamepadEvent(event)) {
+    std::vector<SDL_Event> standIns;
+    TheGamepads().Take(event, standIns);
+    TakeStandIns(standIns);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -249,6 +281,12 @@ void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) TakeEvent(event);
   }
+  // A stick or d-pad held moves the cursor a little further at every pump.
+  int cursorX = 0, cursorY = 0;
+  SystemCursor().Position(cursorX, cursorY);
+  std::vector<SDL_Event> standIns;
+  TheGamepads().Tick(TickCount(), cursorX, cursorY, standIns);
+  TakeStandIns(standIns);
   SystemCursor().OnEventsDrained();
 }
 

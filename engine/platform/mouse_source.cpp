@@ -4,6 +4,7 @@
 
 #include "engine/platform/live_sources.h"
 #include "engine/platform/message_queue.h"
+#include "engine/platform/game_view.h"
 #include "engine/platform/window.h"
 
 namespace platform {
@@ -65,18 +66,20 @@ void Cursor::Warp(const Window& window, int x, int y) {
   x_ = x;
   y_ = y;
   if (window.Handle() == nullptr) return;
+  // The game names its own pixels; the window may show them scaled.
+  int windowX = x, windowY = y;
+  TheGameView().ToWindow(x, y, windowX, windowY);
   warpPending_ = true;
-  warpX_ = x;
-  warpY_ = y;
-  SDL_WarpMouseInWindow(window.Handle(), x, y);
+  warpX_ = windowX;
+  warpY_ = windowY;
+  SDL_WarpMouseInWindow(window.Handle(), windowX, windowY);
 }
 
 void Cursor::Confine(const Window& window) {
   if (window.Handle() == nullptr) return;
   Free();
-  // A replay has no use for the live pointer, so it leaves it free to leave the window.
-  if (!ScriptedInput()) SDL_SetWindowGrab(window.Handle(), SDL_TRUE);
   confinedWindowId_ = SDL_GetWindowID(window.Handle());
+  UpdateGrab();
 }
 
 void Cursor::Free() {
@@ -86,6 +89,16 @@ void Cursor::Free() {
     SDL_SetWindowGrab(confined, SDL_FALSE);
   }
   confinedWindowId_ = 0;
+}
+
+void Cursor::UpdateGrab() {
+  if (confinedWindowId_ == 0) return;
+  SDL_Window* confined = SDL_GetWindowFromID(confinedWindowId_);
+  if (confined == nullptr) return;
+  // Only a full-screen game holds the pointer; in a window it is free to leave. A replay
+  // has no use for the live pointer, so it never holds it.
+  const bool fullScreen = (SDL_GetWindowFlags(confined) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowGrab(confined, fullScreen && !ScriptedInput() ? SDL_TRUE : SDL_FALSE);
 }
 
 int Cursor::Show(bool show) {
@@ -99,8 +112,7 @@ int Cursor::Show(bool show) {
 }
 
 bool Cursor::OnMotion(int x, int y) {
-  x_ = x;
-  y_ = y;
+  TheGameView().ToGame(x, y, x_, y_);
   const bool echo = warpPending_ && x == warpX_ && y == warpY_;
   if (echo) warpPending_ = false;
   return echo;

@@ -1,8 +1,9 @@
 #pragma once
 // The mouse, in two parts as the game was designed against them. The mouse source is
 // the input device: absolute axes that only ever accumulate relative motion and wheel
-// turns, and the button states. The cursor is the system pointer: its position in window
-// pixels, warping, confinement to the window, and a show/hide counter.
+// turns, and the button states. The cursor is the system pointer: its position in game
+// pixels (the window's own pixels mapped through the game view, which scales the picture
+// to the window), warping, confinement to the window, and a show/hide counter.
 
 #include <array>
 #include <cstdint>
@@ -82,21 +83,25 @@ private:
 // the whole program, whether or not a mouse source exists.
 class Cursor {
 public:
-  // The cursor's position in window pixels, from the last motion or warp.
+  // The cursor's position in game pixels, from the last motion or warp.
   void Position(int& x, int& y) const;
 
-  // Moves the cursor to (x, y) in the window's pixels. The motion the move itself causes
-  // does not reach the mouse sources' axes.
+  // Moves the cursor to game pixel (x, y) of the window. The motion the move itself
+  // causes does not reach the mouse sources' axes.
   void Warp(const Window& window, int x, int y);
 
-  // Keeps the cursor inside the window until Free (in a replay of scripted input only
-  // as far as IsConfined goes: the live pointer stays free).
+  // Asks for the cursor to be kept inside the window until Free. It is held only while
+  // the window is full screen, and never in a replay of scripted input; in a window the
+  // pointer may leave it.
   void Confine(const Window& window);
 
   // Lets the cursor leave the window it was confined to.
   void Free();
 
-  // True while a confinement is in force.
+  // After the window went into or out of full screen: holds or lets go of the pointer.
+  void UpdateGrab();
+
+  // True while a confinement is asked for.
   bool IsConfined() const { return confinedWindowId_ != 0; }
 
   // Adds one (show) or takes one (hide) from the display counter and returns the new

@@ -44,20 +44,37 @@ MusicDecoder::~MusicDecoder() {
 
 std::unique_ptr<MusicDecoder> MusicDecoder::Open(std::vector<std::uint8_t> oggBytes) {
   std::unique_ptr<MusicDecoder> decoder(new MusicDecoder);
-  File& file = *decoder->file_;
-  file.memory.bytes = std::move(oggBytes);
-  // Read as a stream, front to back: a track only ever plays forward, and the library's
-  // scan of a seekable file's links leaks on some damaged files.
-  const ov_callbacks callbacks = {ReadMemory, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(&file.memory, &file.vorbis, nullptr, 0, callbacks) != 0) return nullptr;
-  file.open = true;
-  const vorbis_info* info = ov_info(&file.vorbis, -1);
+  decoder->file_->memory.bytes = std::move(oggBytes);
+  if (!decoder->OpenFromStart()) return nullptr;
+  const vorbis_info* info = ov_info(&decoder->file_->vorbis, -1);
   if (info == nullptr || (info->channels != 1 && info->channels != 2) || info->rate <= 0 || info->rate > INT_MAX) {
     return nullptr;
   }
   decoder->channels_ = info->channels;
   decoder->rate_ = static_cast<int>(info->rate);
   return decoder;
+}
+
+bool MusicDecoder::OpenFromStart() {
+  File& file = *file_;
+  if (file.open) ov_clear(&file.vorbis);
+  file.open = false;
+  file.memory.position = 0;
+  // Read as a stream, front to back (a repeat opens it again): the library's scan of a
+  // seekable file's links leaks on some damaged files.
+  const ov_callbacks callbacks = {ReadMemory, nullptr, nullptr, nullptr};
+  if (ov_open_callbacks(&file.memory, &file.vorbis, nullptr, 0, callbacks) != 0) return false;
+  file.open = true;
+  return true;
+}
+
+bool MusicDecoder::Rewind() {
+  ended_ = true;
+  if (!OpenFromStart()) return false;
+  const vorbis_info* info = ov_info(&file_->vorbis, -1);
+  if (info == nullptr || info->channels != channels_ || info->rate != rate_) return false;
+  ended_ = false;
+  return true;
 }
 
 long MusicDecoder::DecodeSome(char* into, int byteCapacity) {

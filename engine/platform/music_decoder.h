@@ -29,7 +29,14 @@ public:
   // 0 once the track has ended (or the rest of the file cannot be decoded).
   std::size_t Read(std::span<std::int16_t> out);
 
+  // Goes back to the track's first frame, as if just opened. False (and the track stays
+  // ended) when the bytes no longer open with the same channels and rate.
+  bool Rewind();
+
 private:
+  // Opens the library's decoder on the bytes from their start; false when it refuses.
+  bool OpenFromStart();
+
   MusicDecoder();
 
   // Fills from the current link; the bytes written, 0 at the end.

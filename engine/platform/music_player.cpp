@@ -13,11 +13,11 @@ MusicPlayer::MusicPlayer(std::shared_ptr<AudioDevice> device) : device_(std::mov
 
 MusicPlayer::~MusicPlayer() { Stop(); }
 
-bool MusicPlayer::Play(std::vector<std::uint8_t> oggBytes) {
+bool MusicPlayer::Play(std::vector<std::uint8_t> oggBytes, Playback playback) {
   Stop();
   std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(std::move(oggBytes));
   if (decoder == nullptr) return false;
-  stream_ = MusicStream::Start(device_, std::move(decoder));
+  stream_ = MusicStream::Start(device_, std::move(decoder), playback);
   if (stream_ == nullptr) return false;
   finished_ = false;
   worker_ = std::jthread(Feed, std::ref(*stream_), std::ref(finished_));

@@ -1,6 +1,6 @@
 #pragma once
-// The music player: plays one Ogg Vorbis track at a time, once, to its end, in place of
-// the audio tracks of the game's CD. A small worker thread of the player's own keeps the
+// The music player: plays one Ogg Vorbis track at a time, once to its end or repeated
+// until stopped, in place of the audio tracks of the game's CD. A small worker thread of the player's own keeps the
 // track's stream fed, so the music carries on through anything that holds the main
 // thread (a track loading for seconds, a screen that draws no frames) and no frame loop
 // has to remember to feed it. The worker touches only its own stream; the main thread
@@ -27,14 +27,16 @@ public:
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-  // Stops whatever plays and starts the track in oggBytes from its beginning. False when
-  // the bytes are not a playable Ogg Vorbis track; nothing plays then.
-  bool Play(std::vector<std::uint8_t> oggBytes);
+  // Stops whatever plays and starts the track in oggBytes from its beginning, to play
+  // once or over and over. False when the bytes are not a playable Ogg Vorbis track;
+  // nothing plays then.
+  bool Play(std::vector<std::uint8_t> oggBytes, Playback playback = Playback::Once);
 
   // Stops the track; nothing is left playing.
   void Stop();
 
-  // True from a successful Play until the track has played to its end or is stopped.
+  // True from a successful Play until the track has played to its end (never, when it
+  // repeats) or is stopped.
   bool IsPlaying() const;
 
   // Frames per second of the track playing (which track plays, as far as a test can

@@ -7,8 +7,9 @@
 
 namespace platform {
 
-MusicStream::MusicStream(std::shared_ptr<AudioDevice> device, std::unique_ptr<MusicDecoder> decoder)
-    : device_(std::move(device)), decoder_(std::move(decoder)) {}
+MusicStream::MusicStream(std::shared_ptr<AudioDevice> device, std::unique_ptr<MusicDecoder> decoder,
+                         Playback playback)
+    : device_(std::move(device)), decoder_(std::move(decoder)), playback_(playback) {}
 
 MusicStream::~MusicStream() {
   device_->MakeCurrent();
@@ -21,9 +22,9 @@ MusicStream::~MusicStream() {
 }
 
 std::unique_ptr<MusicStream> MusicStream::Start(std::shared_ptr<AudioDevice> device,
-                                                std::unique_ptr<MusicDecoder> decoder) {
+                                                std::unique_ptr<MusicDecoder> decoder, Playback playback) {
   if (device == nullptr || decoder == nullptr) return nullptr;
-  std::unique_ptr<MusicStream> stream(new MusicStream(std::move(device), std::move(decoder)));
+  std::unique_ptr<MusicStream> stream(new MusicStream(std::move(device), std::move(decoder), playback));
   stream->device_->MakeCurrent();
   alGetError();
   alGenBuffers(kBufferCount, stream->buffers_.data());
@@ -54,7 +55,7 @@ std::unique_ptr<MusicStream> MusicStream::Start(std::shared_ptr<AudioDevice> dev
 
 bool MusicStream::QueueNext(unsigned buffer) {
   if (decoderEnded_) return false;
-  const std::size_t frames = decoder_->Read(pcm_);
+  const std::size_t frames = DecodeNext();
   if (frames == 0) {
     decoderEnded_ = true;
     return false;
@@ -66,6 +67,13 @@ bool MusicStream::QueueNext(unsigned buffer) {
   ++queued_;
   queuedFrames_ += frames;
   return true;
+}
+
+std::size_t MusicStream::DecodeNext() {
+  const std::size_t frames = decoder_->Read(pcm_);
+  if (frames != 0 || playback_ == Playback::Once || queuedFrames_ == 0) return frames;
+  // A track that has played some sound starts over; one with none would spin here.
+  return decoder_->Rewind() ? decoder_->Read(pcm_) : 0;
 }
 
 void MusicStream::RefillFinished() {

@@ -76,4 +76,10 @@ bool PathExists(std::string_view gamePath) {
   return fs::exists(ResolvePath(gamePath), error);
 }
 
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : program.parent_path();
+}
+
 }  // namespace platform

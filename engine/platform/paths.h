@@ -4,6 +4,7 @@
 // disk open, existence test and write goes through here.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,8 @@ std::FILE* OpenFile(std::string_view gamePath, const char* mode);
 
 // True when the resolved path names an existing file or folder.
 bool PathExists(std::string_view gamePath);
+
+// The folder holding the running program's executable; empty when it cannot be told.
+std::filesystem::path ExecutableFolder();
 
 }  // namespace platform

@@ -2,17 +2,48 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include "engine/platform/gamepad.h"
+#include "engine/platform/mouse_source.h"
 
 namespace platform {
 namespace {
 
 constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// True when SDL picked a driver with no screen although nobody asked for one: SDL falls
+// back to its offscreen driver when no display answers, which only a headless run wants.
+bool FellBackToNoScreen() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+std::string_view NoDisplayMessage() {
+  return "can't open a display: no X11 or Wayland display answered (DISPLAY, WAYLAND_DISPLAY). "
+         "To run without a screen, set SDL_VIDEODRIVER=offscreen.";
+}
+
+void ToggleDesktopFullScreen(SDL_Window* window) {
+  if (window == nullptr) return;
+  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SystemCursor().UpdateGrab();
+}
 
 Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (gamepadsStarted_) {
+    std::vector<SDL_Event> letGo;  // no window is left to take what the pads held
+    TheGamepads().Reset(letGo);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -27,11 +58,18 @@ bool Window::Create(std::string_view title, int width, int height) {
       error_ = std::string("SDL video: ") + SDL_GetError();
       return false;
     }
+    if (FellBackToNoScreen()) {
+      SDL_QuitSubSystem(kSubsystems);
+      error_ = NoDisplayMessage();
+      return false;
+    }
     sdlStarted_ = true;
+    // Gamepads are a bonus: without SDL's controller support the game still plays.
+    gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   const std::string caption(title);
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error_ = std::string("SDL window: ") + SDL_GetError();
     return false;

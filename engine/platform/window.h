@@ -26,6 +26,14 @@ struct PixelRect {
   int bottom = 0;
 };
 
+// Why Create fails when no display can be opened and no headless driver was asked for.
+std::string_view NoDisplayMessage();
+
+// Switches the window between a window and desktop full screen (either kind of full
+// screen goes back to a window), then holds the pointer only in full screen. Nothing
+// without a window.
+void ToggleDesktopFullScreen(SDL_Window* window);
+
 class Window {
 public:
   Window() = default;
@@ -33,8 +41,10 @@ public:
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window hidden, centred on the screen, width x height pixels. False (with
-  // Error() saying why) when SDL's video cannot start or the window cannot be made.
+  // Opens the window hidden and resizable, centred on the screen, width x height pixels. False (with
+  // Error() saying why) when SDL's video cannot start or the window cannot be made, and
+  // when no display answers: SDL's offscreen driver is used only when SDL_VIDEODRIVER
+  // asks for it, never as a silent fallback.
   bool Create(std::string_view title, int width, int height);
 
   // Why the last Create failed.
@@ -77,6 +87,7 @@ public:
 private:
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
+  bool gamepadsStarted_ = false;  // SDL's game controllers, hot-plugged (see gamepad.h)
   std::string error_;
 };
 

@@ -1,10 +1,13 @@
 #include "engine/render/screenshot.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
 #include "engine/platform/paths.h"
+#include "engine/platform/write_folders.h"
 #include "engine/render/bmp_writer.h"
 #include "engine/render/renderer.h"
 
@@ -35,16 +38,28 @@ t4kScreenshots programScreenshots;
 }  // namespace
 
 int t4kScreenshots::Take(t4kRenderer& renderer) {
-  std::string name = ScreenshotName(next_);
-  while (platform::PathExists(name)) name = ScreenshotName(++next_);
+  constexpr platform::WriteKind kKind = platform::WriteKind::Screenshots;
+  std::string name = platform::WritePath(kKind, ScreenshotName(next_)).string();
+  while (platform::PathExists(name)) name = platform::WritePath(kKind, ScreenshotName(++next_)).string();
   platform::GpuFrame frame;
   if (!renderer.device || !renderer.device->ReadPresentedFrame(frame)) return 0;
   std::FILE* file = platform::OpenFile(name, "wb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) {
+    platform::ReportWriteFailure(kKind, name);
+    return 0;
+  }
   const PixelFormatInfo& format = GetPixelFormatInfo(renderer.device->BackBufferFormat());
   const std::vector<uint8_t> pixels = InBackBufferFormat(frame, format);
   WriteBmp24(file, frame.width, frame.height, format, pixels.data(), frame.width * format.bytesPerPixel);
-  std::fclose(file);
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    platform::ReportWriteFailure(kKind, name);
+  } else {
+    std::error_code failure;
+    const std::filesystem::path shown = std::filesystem::absolute(name, failure);
+    std::printf("quellor: screenshot saved as %s\n", (failure ? std::filesystem::path(name) : shown).c_str());
+    std::fflush(stdout);
+  }
   ++next_;
   return 1;
 }

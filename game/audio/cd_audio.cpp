@@ -37,7 +37,8 @@ int StartTrack(int track) {
     if (output == nullptr) return 0;
     device = std::make_unique<platform::MusicPlayer>(std::move(output));
   }
-  if (!device->Play(std::move(music))) {
+  // The track repeats until it is stopped: a race outlasts most of them.
+  if (!device->Play(std::move(music), platform::Playback::Repeat)) {
     device.reset();
     return 0;
   }

@@ -1,10 +1,10 @@
 #pragma once
-// CD music: the game plays one numbered track at a time, once, to its end, as it did from
-// the audio tracks of its CD: track 2 in the front end, a track from 3 to 6 in a race.
+// CD music: the game plays one numbered track at a time, as it did from the audio tracks
+// of its CD, repeating it until it is stopped (a race outlasts most tracks): track 2 in the front end, a track from 3 to 6 in a race.
 // Track n is the Ogg Vorbis file "Data\Music\Track%02d.ogg" (n taken modulo 256), read
 // through the file layer, so it may come from disk or from the archive. The music device
 // opens with the first track and stays open between tracks; any failure closes it. No
-// volume control, no repeat; failures are quiet and the game goes on without music.
+// volume control; failures are quiet and the game goes on without music.
 // The music is fed by a worker of its own: no frame loop has to call anything.
 
 // Starts track in place of whatever plays; 1 on success, 0 when there is no sound device
@@ -18,7 +18,7 @@ int CdStop();
 // 1 while the music device is open (from a successful CdPlayTrack to a failure).
 int CdIsOpen();
 
-// 1 while a track is playing: started and neither at its end nor stopped.
+// 1 while a track is playing: started and not stopped.
 int CdIsPlaying();
 
 // Frames per second of the track playing; 0 while none plays.

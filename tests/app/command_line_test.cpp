@@ -45,6 +45,7 @@ TEST_P(ValidCommandLineTest, FillsTheOptions) {
   EXPECT_EQ(got.scriptPath, want.scriptPath);
   EXPECT_EQ(got.recordPath, want.recordPath);
   EXPECT_EQ(got.bench, want.bench);
+  EXPECT_EQ(got.verticalSync, want.verticalSync);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     o.race = true;
                     o.raceTrack = 4;
                   })},
+        ValidCase{"NoVsync", {"--no-vsync"}, Options([](RunOptions& o) { o.verticalSync = false; })},
         ValidCase{"RaceWithTruck", {"--race", "0", "Hauler"}, Options([](RunOptions& o) {
                     o.race = true;
                     o.raceTrack = 0;
@@ -148,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"TruckEmpty", {"--race", "1", ""}, "1 to 63 characters"},
         InvalidCase{"TruckTooLong", {"--race", "1", std::string(kMaxTruckFolderLength + 1, 't')}, "1 to 63"},
         InvalidCase{"BenchTwice", {"--bench", "--bench"}, "--bench is given more than once"},
+        InvalidCase{"NoVsyncTwice", {"--no-vsync", "--no-vsync"}, "--no-vsync is given more than once"},
         InvalidCase{"DirTwice", {"--dir", "a", "--dir", "b"}, "--dir is given more than once"},
         InvalidCase{"RaceTwice", {"--race", "--race", "1"}, "--race is given more than once"},
         InvalidCase{"FirstFaultWins", {"--fixed-step", "x", "--bogus"}, "--fixed-step"}),
@@ -168,8 +171,16 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
   EXPECT_EQ(usage.back(), '\n');
   for (const char* option :
        {"--dir DIR", "--race [TRACK [TRUCK]]", "--autopilot", "--fixed-step MS", "--max-frames N", "--script FILE",
-        "--record FILE", "--bench"})
+        "--record FILE", "--bench", "--no-vsync", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLineTest, VersionIsAskedForAndNamesTheProgram) {
+  const CommandLine result = Parse({"--version", "--bogus"});
+  EXPECT_TRUE(result.versionRequested);
+  EXPECT_FALSE(result.options.has_value());
+  EXPECT_EQ(VersionText().rfind("quellor ", 0), 0u);
+  EXPECT_EQ(VersionText().back(), '\n');
 }
 
 }  // namespace

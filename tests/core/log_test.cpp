@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "engine/platform/write_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -64,6 +66,38 @@ TEST(Log, UnwritableLogDropsTheMessageAndReturnsZero) {
   t4kLogStart();
   EXPECT_EQ(t4kLogPrint("lost\n"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "t4klog.txt"));
+}
+
+// A log folder that cannot be made (its parent is a file): the start and every message
+// fail, and standard error hears of it once.
+TEST(Log, AFailedWriteIsToldOnceOnStandardError) {
+  TempWorkDir dir;
+  dir.WriteFile("blocked", "a file where the state folder would go");
+  setenv("XDG_STATE_HOME", (dir.Path() / "blocked").c_str(), 1);
+  platform::ChooseWriteFolders(true);
+  testing::internal::CaptureStderr();
+  t4kLogStart();
+  EXPECT_EQ(t4kLogPrint("one\n"), 0);
+  EXPECT_EQ(t4kLogPrint("two\n"), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  platform::ResetWriteFolders();
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(told, "quellor: can't write the log to \"" + (dir.Path() / "blocked/quellor/t4klog.txt").string() +
+                      "\": Not a directory\n");
+}
+
+TEST(Log, GoesToThePerUserStateFolderWhenTheRunFolderIsNotTheirs) {
+  TempWorkDir dir;
+  setenv("XDG_STATE_HOME", (dir.Path() / "state").c_str(), 1);
+  platform::ChooseWriteFolders(true);
+  t4kLogStart();
+  t4kLogPrint("kept\n");
+  platform::ResetWriteFolders();
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_TRUE(dir.ReadFile("t4klog.txt").empty());
+  const std::string log = dir.ReadFile("state/quellor/t4klog.txt");
+  EXPECT_EQ(log.rfind("T4K: Log started at ", 0), 0u) << log;
+  EXPECT_NE(log.find("\n\nkept\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ constexpr const char* kConfigPath = "config/Tarnwell/Quellor/Config1";
 
 class GameStartUpTest : public testing::Test {
 protected:
+  // An empty Data folder: a data set of nothing but placeholders, which still starts.
+  GameStartUpTest() { work_.WriteFile("Data/.keep", ""); }
+
   // Runs the game in the test's folder.
   ProcessResult Run(const std::vector<std::string>& arguments = {}) const {
     return RunProcess(kGame, arguments, work_.Path());
@@ -195,6 +198,7 @@ TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
 
 TEST_F(GameStartUpTest, ScriptIsReadFromTheLaunchFolderBeforeDir) {
   work_.WriteFile("run/scene3d.ini", kSmallWindow);
+  work_.WriteFile("run/Data/.keep", "");
   work_.WriteFile("replay.txt", "# leave at once\n0 mousemove 10 10\n5 keydown 1\n10 keyup 1\n20 quit\n");
   const ProcessResult result = Run({"--dir", "run", "--script", "replay.txt", "--fixed-step", "33"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;

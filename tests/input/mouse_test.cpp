@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/message_queue.h"
+#include "engine/platform/mouse_source.h"
 #include "engine/platform/window.h"
 #include "tests/input/sdl_test_events.h"
 
@@ -90,7 +91,13 @@ TEST_F(MouseTest, WheelCountsANotchAs120) {
 }
 
 TEST_F(MouseTest, AcquireConfinesTheCursorToTheWindowAndPutsItAtTheCorner) {
+  // Asked for, and held once the window is full screen; a window leaves the pointer free.
+  EXPECT_TRUE(platform::SystemCursor().IsConfined());
+  EXPECT_FALSE(WindowGrabbed());
+  platform::ToggleDesktopFullScreen(window_.Handle());
   EXPECT_TRUE(WindowGrabbed());
+  platform::ToggleDesktopFullScreen(window_.Handle());
+  EXPECT_FALSE(WindowGrabbed());
   int x = -1, y = -1;
   mouse_.GetCursorPos(x, y);
   EXPECT_EQ(x, 0);
@@ -107,7 +114,7 @@ TEST_F(MouseTest, QueriesAfterReleaseReturnZeroUntilTheNextAcquire) {
   PushMotion(20, 20, 20, 20);
   PushWheel(1);
   mouse_.Release();
-  EXPECT_FALSE(WindowGrabbed());
+  EXPECT_FALSE(platform::SystemCursor().IsConfined());
   int dx = -1, dy = -1, dz = -1;
   mouse_.GetMovement(dx, dy);
   mouse_.GetWheel(dz);
@@ -117,7 +124,7 @@ TEST_F(MouseTest, QueriesAfterReleaseReturnZeroUntilTheNextAcquire) {
   EXPECT_EQ(mouse_.GetButtons(), 0);
 
   ASSERT_EQ(mouse_.Acquire(), 1);
-  EXPECT_TRUE(WindowGrabbed());
+  EXPECT_TRUE(platform::SystemCursor().IsConfined());
   mouse_.GetMovement(dx, dy);
   EXPECT_EQ(dx, 0);  // movement starts afresh at Acquire
   EXPECT_EQ(dy, 0);

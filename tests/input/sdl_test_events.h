@@ -68,4 +68,22 @@ inline void PushQuit() {
   SDL_PushEvent(&event);
 }
 
+// A game controller's axis moved to value, as a plugged-in pad delivers it.
+inline void PushPadAxis(SDL_GameControllerAxis axis, int value) {
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.axis = static_cast<uint8_t>(axis);
+  event.caxis.value = static_cast<int16_t>(value);
+  SDL_PushEvent(&event);
+}
+
+// A game controller's button going down or up.
+inline void PushPadButton(SDL_GameControllerButton button, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  event.cbutton.button = static_cast<uint8_t>(button);
+  event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace quellor::test

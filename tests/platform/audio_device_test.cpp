@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -59,6 +60,21 @@ TEST(AudioDeviceDeathTest, NoOutputAtAllGivesNoDevice) {
         std::exit(AudioDevice::Shared() == nullptr ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// Without output the device is tried once per run, and standard error gets one line
+// saying so instead of the libraries' complaints for every sound that asks.
+TEST(AudioDeviceDeathTest, NoOutputIsTriedOnceAndSaidOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        int missing = 0;
+        for (int sound = 0; sound < 5; ++sound) missing += AudioDevice::Shared() == nullptr ? 1 : 0;
+        std::fprintf(stderr, "end\n");
+        std::exit(missing);
+      },
+      testing::ExitedWithCode(5), "^quellor: no sound device could be opened; the game runs silent\nend\n$");
 }
 
 }  // namespace

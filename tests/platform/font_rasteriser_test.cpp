@@ -49,6 +49,48 @@ TEST(FontAlias, WindowsFacesNameInstalledFamiliesWhateverTheirCase) {
   EXPECT_TRUE(platform::FontFamilyAlias("").empty());
 }
 
+// The ink of one character drawn at (0, 0) of a cell-sized canvas.
+Canvas DrawOne(const FontRasteriser& font, char character) {
+  const CharExtent cell = font.Measure(character);
+  Canvas canvas(std::max(1, cell.cx), std::max(1, cell.cy));
+  font.Draw(character, 0, 0, canvas.target);
+  return canvas;
+}
+
+// The brightest blue value inside a character's outline segments (the middle two fifths
+// of the cell's width, between 15 and 85 hundredths of its height), where a
+// fourteen-segment zero's diagonal and a slash run and a seven-segment zero is hollow.
+int InteriorInk(const Canvas& canvas) {
+  const int w = canvas.target.width, h = canvas.target.height;
+  int brightest = 0;
+  for (int y = h * 15 / 100; y < h * 85 / 100; ++y)
+    for (int x = (w * 3 + 9) / 10; x < w * 7 / 10; ++x)
+      brightest = std::max(brightest, static_cast<int>(canvas.At(x, y) & 0xFFu));
+  return brightest;
+}
+
+TEST(FontRasteriser, TheReadoutsDigitsComeFromTheSevenSegmentFaceAndTheRestFromTheFourteen) {
+  EXPECT_EQ(platform::FontDigitFamilyAlias("SF Digital Readout"), "DSEG7 Classic");
+  EXPECT_EQ(platform::FontDigitFamilyAlias("sf digital readout"), "DSEG7 Classic");
+  EXPECT_TRUE(platform::FontDigitFamilyAlias("Impact").empty());
+  const std::unique_ptr<FontRasteriser> readout = OpenFace("SF Digital Readout", -27, true);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->FamilyName(), "DSEG14 Classic");
+  EXPECT_EQ(readout->DigitFamilyName(), "DSEG7 Classic");
+  const std::unique_ptr<FontRasteriser> impact = OpenFace("Impact", -27, true);
+  ASSERT_NE(impact, nullptr);
+  EXPECT_TRUE(impact->DigitFamilyName().empty());
+  // The zero is hollow (no diagonal to read as a five); the slash crosses the middle.
+  EXPECT_EQ(InteriorInk(DrawOne(*readout, '0')), 0);
+  EXPECT_GT(InteriorInk(DrawOne(*readout, '/')), 128);
+  const std::unique_ptr<FontRasteriser> fourteen = OpenFace("DSEG14 Classic", -16, true);
+  ASSERT_NE(fourteen, nullptr);
+  EXPECT_GT(InteriorInk(DrawOne(*fourteen, '0')), 128) << "the fault the seven-segment digits mend";
+  EXPECT_GT(DrawOne(*readout, '8').Coverage(), DrawOne(*readout, '0').Coverage());
+  // The two faces share one design: every digit is as wide as the fourteen-segment ones.
+  for (const char digit : {'0', '1', '5', '9'}) EXPECT_EQ(readout->Measure(digit).cx, readout->Measure('A').cx) << digit;
+}
+
 TEST(FontRasteriser, EveryAliasOpensItsInstalledFamily) {
   for (const char* face : {"SF Digital Readout", "Impact", "Courier New", "Verdana", "Zeroes"}) {
     const std::unique_ptr<FontRasteriser> font = OpenFace(face, -27, true);

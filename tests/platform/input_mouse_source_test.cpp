@@ -92,14 +92,25 @@ TEST_F(MouseSourceTest, AWarpMovesTheCursorButNotTheAxes) {
   EXPECT_EQ(Read().x, 11);
 }
 
-TEST_F(MouseSourceTest, ConfinementGrabsTheWindowUntilFreed) {
+// Confinement holds the pointer only while the window is full screen; in a window the
+// pointer may leave it. Freeing lets go in both.
+TEST_F(MouseSourceTest, ConfinementGrabsAFullScreenWindowUntilFreed) {
   platform::Cursor& cursor = platform::SystemCursor();
+  const auto grabbed = [&] { return (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MOUSE_GRABBED) != 0; };
   cursor.Confine(window_);
   EXPECT_TRUE(cursor.IsConfined());
-  EXPECT_NE(SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
+  EXPECT_FALSE(grabbed());
+  platform::ToggleDesktopFullScreen(window_.Handle());
+  EXPECT_TRUE(grabbed());
   cursor.Free();
   EXPECT_FALSE(cursor.IsConfined());
-  EXPECT_EQ(SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
+  EXPECT_FALSE(grabbed());
+  cursor.Confine(window_);
+  EXPECT_TRUE(grabbed());
+  platform::ToggleDesktopFullScreen(window_.Handle());
+  EXPECT_FALSE(grabbed());
+  EXPECT_TRUE(cursor.IsConfined());
+  cursor.Free();
 }
 
 TEST_F(MouseSourceTest, AReplayConfinesTheCursorButLeavesTheLivePointerFree) {

@@ -122,4 +122,44 @@ TEST_F(MusicStreamTest, NoStreamWithoutSoundOrDecoder) {
   EXPECT_EQ(MusicStream::Start(nullptr, MusicDecoder::Open(OggTone(22050, 1, 0.5))), nullptr);
 }
 
+// A repeating track starts over at its end without a gap and never ends by itself; the
+// decoder starts again from the same bytes each time.
+TEST_F(MusicStreamTest, ARepeatingTrackStartsOverWithoutAGap) {
+  const std::unique_ptr<MusicStream> stream =
+      MusicStream::Start(device_, MusicDecoder::Open(OggTone(22050, 1, 0.5)), platform::Playback::Repeat);
+  ASSERT_NE(stream, nullptr);
+  std::vector<float> heard;
+  for (int frame = 0; frame < 30; ++frame) {
+    ASSERT_TRUE(stream->Pump()) << "frame " << frame;
+    const std::vector<float> part = Render(0.1);
+    heard.insert(heard.end(), part.begin(), part.end());
+  }
+  EXPECT_TRUE(stream->IsPlaying());
+  // Three seconds of a half-second track: more than five times its frames handed over.
+  EXPECT_GT(stream->QueuedFrames(), 5u * 11025u);
+  for (int i = 1; i < 29; ++i) {
+    const std::vector<float> part(heard.begin() + i * kOutputRate / 10, heard.begin() + (i + 1) * kOutputRate / 10);
+    EXPECT_GT(quellor::test::Rms(part), kHeard) << "frame " << i;
+  }
+}
+
+TEST_F(MusicStreamTest, ARepeatingTrackWithNoSoundStillEnds) {
+  // The library opens it, but it decodes to nothing: there is nothing to repeat.
+  EXPECT_EQ(MusicStream::Start(device_, MusicDecoder::Open(quellor::test::EncodeOgg({}, 22050, 1)),
+                               platform::Playback::Repeat),
+            nullptr);
+}
+
+TEST(MusicDecoderRewind, ReadsTheSameFramesAgain) {
+  std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(OggTone(22050, 2, 0.3));
+  ASSERT_NE(decoder, nullptr);
+  std::vector<std::int16_t> first(2 * 22050), second(2 * 22050);
+  const std::size_t frames = decoder->Read(first);
+  EXPECT_EQ(frames, 6615u);
+  EXPECT_EQ(decoder->Read(second), 0u);
+  ASSERT_TRUE(decoder->Rewind());
+  EXPECT_EQ(decoder->Read(second), frames);
+  EXPECT_EQ(first, second);
+}
+
 }  // namespace

@@ -187,6 +187,22 @@ TEST_F(InputScriptTest, AHeldShiftKeyShiftsTheKeysAfterIt) {
     return true;
   });
   EXPECT_EQ(mods, (std::vector<uint16_t>{KMOD_RSHIFT, KMOD_RSHIFT, 0, 0}));
+TEST_F(InputScriptTest, ReadsGamepadEventsBySdlsControlNames) {
+  InputScript script;
+  ASSERT_TRUE(LoadText(script, "0 padaxis righttrigger 32767\n5 padaxis leftx -32768\n10 paddown start\n"
+                               "20 padup dpleft\n"))
+      << script.Error();
+  const std::span<const ScriptEvent> events = script.Events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].action, ScriptAction::PadAxis);
+  EXPECT_EQ(events[0].padControl, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  EXPECT_EQ(events[0].padValue, 32767);
+  EXPECT_EQ(events[1].padControl, SDL_CONTROLLER_AXIS_LEFTX);
+  EXPECT_EQ(events[1].padValue, -32768);
+  EXPECT_EQ(events[2].action, ScriptAction::PadDown);
+  EXPECT_EQ(events[2].padControl, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(events[3].action, ScriptAction::PadUp);
+  EXPECT_EQ(events[3].padControl, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
 }
 
 TEST_F(InputScriptTest, AnEmptyScriptHasNothingToDo) {
@@ -242,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"100 mousedown top\n", "unknown button \"top\" (left, right or middle)", 1},
         BadLineCase{"100 mouseup\n", "mouseup takes 1 argument(s), 0 given", 1},
         BadLineCase{"100 quit now\n", "quit takes 0 argument(s), 1 given", 1},
+        BadLineCase{"100 padaxis wheel 5\n", "unknown gamepad axis \"wheel\"", 1},
+        BadLineCase{"100 padaxis leftx 40000\n", "bad axis value \"40000\" (-32768 to 32767)", 1},
+        BadLineCase{"100 padaxis lefty\n", "padaxis takes 2 argument(s), 1 given", 1},
+        BadLineCase{"100 paddown turbo\n", "unknown gamepad button \"turbo\"", 1},
         BadLineCase{"200 activate\n100 deactivate\n", "time 100 is before the previous line's 200", 2},
         BadLineCase{"0 keydown 1\n# fine\n\n10 keydown 1 # still fine\n20 keyup x\n",
                     "bad scan code \"x\"", 5},

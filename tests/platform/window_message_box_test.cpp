@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -61,6 +62,24 @@ TEST(MessageBox, ARunningOffscreenWindowIsNoDisplayEither) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(platform::ShowMessageBox("Error", "Window Creation Failed", &window));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Window Creation Failed\n");
+}
+
+// SDL catches SIGTERM and SIGINT and only queues a quit, which a waiting box never reads;
+// before a box is shown the signals end the process again.
+TEST(MessageBoxDeathTest, SignalsEndTheProgramWhileABoxWouldWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int signal : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) std::exit(2);
+          std::raise(signal);  // SDL's handler: a quit event, and the process goes on
+          if (SDL_QuitRequested() == SDL_FALSE) std::exit(3);
+          platform::LetSignalsEndTheProgram();
+          std::raise(signal);
+          std::exit(0);
+        },
+        testing::KilledBySignal(signal), "");
+  }
 }
 
 }  // namespace

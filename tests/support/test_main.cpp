@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+  // SDL's HIDAPI gamepad support runs a thread of its own that LeakSanitizer's exit-time
+  // scan trips over; the plain joystick devices (and the virtual one the tests plug in)
+  // serve the tests without it.
+  setenv("SDL_JOYSTICK_HIDAPI", "0", 0);
   KeepGlLibraryLoaded();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 // datagen --out DIR [--seed N] [--loose] [--small]: writes DIR/Vexa.res (the Data tree,
 // packed) and DIR/scene3d.ini; --loose also leaves the Data tree unpacked in DIR.
+// datagen --icons DIR: writes only the desktop's icons, DIR/hicolor/<size>/apps/quellor.png.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,22 +9,28 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/datagen/desktop_icons.h"
 #include "tools/datagen/generator.h"
 
 namespace {
 
 struct CommandLine {
   std::string out;
+  std::string icons;
   datagen::GeneratorOptions options;
   bool loose = false;
 };
 
-void Usage() { std::fprintf(stderr, "usage: datagen --out DIR [--seed N] [--loose] [--small]\n"); }
+void Usage() {
+  std::fprintf(stderr, "usage: datagen --out DIR [--seed N] [--loose] [--small]\n"
+                       "       datagen --icons DIR\n");
+}
 
 bool Parse(int argc, char** argv, CommandLine& line) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) line.out = argv[++i];
+    else if (arg == "--icons" && i + 1 < argc) line.icons = argv[++i];
     else if (arg == "--seed" && i + 1 < argc) {
       char* end = nullptr;
       line.options.seed = std::strtoull(argv[++i], &end, 10);
@@ -32,7 +39,7 @@ bool Parse(int argc, char** argv, CommandLine& line) {
     else if (arg == "--small") line.options.small = true;
     else return false;
   }
-  return !line.out.empty();
+  return line.out.empty() != line.icons.empty();
 }
 
 void WriteFile(const std::filesystem::path& path, const void* bytes, size_t size) {
@@ -54,6 +61,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (!line.icons.empty()) {
+      datagen::WriteDesktopIcons(line.icons);
+      std::printf("datagen: %zu icons in %s\n", datagen::kDesktopIconSizes.size(), line.icons.c_str());
+      return 0;
+    }
     const datagen::GeneratedData data = datagen::Generate(line.options);
     const std::filesystem::path out = line.out;
     std::filesystem::create_directories(out);

@@ -1,6 +1,6 @@
 // CD music from Ogg Vorbis tracks in real files (loose or archived) on OpenAL Soft's null
 // output: which file a track number names, what plays, what fails and closes the device,
-// and a track ending by itself.
+// and a track repeating until it is stopped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -155,17 +155,16 @@ TEST_F(CdAudioTest, ATrackPlaysFromTheArchive) {
   EXPECT_EQ(CdIsPlaying(), 1);
 }
 
-// Waits, without measuring anything, for the null output to play a short track out.
-TEST_F(CdAudioTest, ATrackPlaysOnceToItsEnd) {
-  WriteTrack("Track03.ogg", AsText(OggTone(22050, 1, 0.3)));
+// A track repeats until it is stopped: long after the null output would have played a
+// short track out several times over, it is still playing; a stop ends it.
+TEST_F(CdAudioTest, ATrackRepeatsUntilStopped) {
+  WriteTrack("Track03.ogg", AsText(OggTone(22050, 1, 0.2)));
   ASSERT_EQ(CdPlayTrack(3), 1);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (CdIsPlaying() != 0 && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(CdIsPlaying(), 1);
+  EXPECT_EQ(CdStop(), 1);
   EXPECT_EQ(CdIsPlaying(), 0);
   EXPECT_EQ(CdIsOpen(), 1);
-  EXPECT_EQ(CdStop(), 1);
 }
 
 // A process whose OpenAL has no output driver: no music, and nothing stays open. (No

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/frame_monitor.h"
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/gamepad.h"
+#include "engine/platform/input_script.h"
 #include "engine/platform/message_queue.h"
 #include "game/config.h"
 #include "game/objects/game_classes.h"
@@ -161,6 +164,53 @@ TEST_F(RaceRun, WhileTheRaceRunsTheEnginesAndTheMusicPlay) {
   UnloadTrack();
   Trucks = {nullptr, nullptr};
   ActiveTruck = nullptr;
+}
+
+// Gamepad events a script injects once the track has loaded (loading forgets held keys),
+// as a plugged-in pad delivers them.
+class GamepadRace : public RaceRun {
+protected:
+  void Play(const std::string& lines) {
+    work_.WriteFile("pad.txt", lines);
+    ASSERT_TRUE(script_.Load((work_.Path() / "pad.txt").string())) << script_.Error();
+    platform::SetInputScript(&script_);
+  }
+  void TearDown() override {
+    platform::SetInputScript(nullptr);
+    RaceRun::TearDown();
+  }
+  platform::InputScript script_;
+};
+
+TEST_F(GamepadRace, TheRightTriggerAndTheLeftStickDriveThePlayersTruck) {
+  SelectRaceFromCommandLine(0, "Bison");
+  const uint32_t soon = platform::TickCount() + 3000;
+  Play(std::to_string(soon) + " padaxis righttrigger 32767\n" + std::to_string(soon) + " padaxis leftx -32768\n");
+  TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 200);
+  EXPECT_THROW(RunRace(), FrameLimitReached);
+  TheFrameMonitor().SetFrameLimit(0);
+  ASSERT_NE(ActiveTruck, nullptr);
+  EXPECT_GT(ActiveTruck->speed, 0.0f) << "the trigger accelerates";
+  EXPECT_LT(ActiveTruck->steerRate, 0.0f) << "the stick steers left";
+  std::vector<SDL_Event> letGo;
+  platform::TheGamepads().Reset(letGo);
+  UnloadRaceSounds();
+  CdStop();
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
+}
+
+TEST_F(GamepadRace, StartLeavesTheRaceAsEscapeDoes) {
+  SelectRaceFromCommandLine(0, "Bison");
+  SetAutopilot(true);
+  const uint32_t soon = platform::TickCount() + 3000;
+  Play(std::to_string(soon) + " paddown start\n" + std::to_string(soon + 100) + " padup start\n");
+  TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 300);
+  EXPECT_EQ(RunRace(), RaceEnd::Abandoned);
+  TheFrameMonitor().SetFrameLimit(0);
+  EXPECT_EQ(TheGameConfig.highScoreCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceOnEveryTrack, testing::ValuesIn(race_test::kGeneratedTracks),
