@@ -258,7 +258,6 @@ SDL_Event ToSdlEvent(const ScriptEvent& scripted, int fromX, int fromY, HeldStat
       event.wheel.y = scripted.notches;
       event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
       break;
-    }
     case ScriptAction::MouseDown:
     case ScriptAction::MouseUp: {
       const bool down = scripted.action == ScriptAction::MouseDown;

@@ -187,6 +187,8 @@ TEST_F(InputScriptTest, AHeldShiftKeyShiftsTheKeysAfterIt) {
     return true;
   });
   EXPECT_EQ(mods, (std::vector<uint16_t>{KMOD_RSHIFT, KMOD_RSHIFT, 0, 0}));
+}
+
 TEST_F(InputScriptTest, ReadsGamepadEventsBySdlsControlNames) {
   InputScript script;
   ASSERT_TRUE(LoadText(script, "0 padaxis righttrigger 32767\n5 padaxis leftx -32768\n10 paddown start\n"
