@@ -52,6 +52,10 @@ protected:
     for (const char* file : {"Vexa.res", "scene3d.ini"}) std::filesystem::copy_file(set / file, work_.Path() / file);
   }
 
+  // The pause menu's buttons sit where an 800 x 600 screen has them, so the tests that
+  // click them race at that size (the reduced set's own is 320 x 240).
+  void UseMenuScreenSize() const { work_.WriteFile("scene3d.ini", "800 600 32 1 1\n"); }
+
   // Runs the game with the arguments on the 33 ms clock; standard output and error go to files.
   GameRun Run(std::vector<std::string> arguments) const { return RunWithStep(33, std::move(arguments)); }
 

@@ -36,6 +36,7 @@ TEST_F(RaceBinary, TheAutopilotFinishesTrackZeroAndEntersItsTime) {
 }
 
 TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
+  UseMenuScreenSize();
   // Screenshots at about 0.4 s (in the countdown) and 2.5 s (just after it), then the pause
   // menu's second button. The keyboard starts afresh once the track has loaded, so the up
   // arrow goes down after that.
@@ -54,9 +55,9 @@ TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
   EXPECT_EQ(NumberAfter(standing.log, "the player's truck drove "), 0) << standing.log;
   const std::string standingLate = work_.ReadFile("Screen01.BMP");
 
-  // 24-bit bitmaps of the 320 × 240 window.
+  // 24-bit bitmaps of the 800 × 600 window.
   for (const std::string* shot : {&drivenEarly, &drivenLate, &standingLate}) {
-    ASSERT_EQ(shot->size(), 54u + 320u * 240u * 3u);
+    ASSERT_EQ(shot->size(), 54u + 800u * 600u * 3u);
     EXPECT_EQ(shot->substr(0, 2), "BM");
   }
   EXPECT_TRUE(drivenEarly != drivenLate);
@@ -64,6 +65,7 @@ TEST_F(RaceBinary, HoldingUpDrivesTheTruckAndF12TakesScreenshots) {
 }
 
 TEST_F(RaceBinary, ThePauseMenusSecondButtonLeavesTheRaceWithoutAHighScore) {
+  UseMenuScreenSize();
   // Escape opens the pause menu 1.5 s into the race; the cursor goes to the second button
   // (y 330 to 394) and clicks it.
   const GameRun run = Run({"--race", "2", "--autopilot", "--script",

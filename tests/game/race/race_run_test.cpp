@@ -202,15 +202,26 @@ TEST_F(GamepadRace, TheRightTriggerAndTheLeftStickDriveThePlayersTruck) {
   ActiveTruck = nullptr;
 }
 
-TEST_F(GamepadRace, StartLeavesTheRaceAsEscapeDoes) {
+TEST_F(GamepadRace, StartPausesTheRaceAsEscapeDoesAndResumesIt) {
   SelectRaceFromCommandLine(0, "Bison");
   SetAutopilot(true);
   const uint32_t soon = platform::TickCount() + 3000;
-  Play(std::to_string(soon) + " paddown start\n" + std::to_string(soon + 100) + " padup start\n");
+  Play(std::to_string(soon) + " paddown start\n" + std::to_string(soon + 100) + " padup start\n" +
+       std::to_string(soon + 1000) + " paddown start\n" + std::to_string(soon + 1100) + " padup start\n");
   TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 300);
-  EXPECT_EQ(RunRace(), RaceEnd::Abandoned);
+  EXPECT_THROW(RunRace(), FrameLimitReached);  // resumed, and still racing
   TheFrameMonitor().SetFrameLimit(0);
+  EXPECT_NE(Log().find(" frames, resumed\n"), std::string::npos) << Log();
   EXPECT_EQ(TheGameConfig.highScoreCount, 0);
+  SetAutopilot(false);
+  std::vector<SDL_Event> letGo;
+  platform::TheGamepads().Reset(letGo);
+  UnloadRaceSounds();
+  CdStop();
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceOnEveryTrack, testing::ValuesIn(race_test::kGeneratedTracks),

@@ -235,6 +235,7 @@ TEST_F(RaceScreens, WholeRaceTheWinScreenShowsFiveSecondsAfterTheFinishAndItsSec
 }
 
 TEST_F(RaceScreens, ThePauseMenusFirstButtonResumesAndItsSecondEndsTheRace) {
+  UseMenuScreenSize();
   const std::string script = Tap(3000, kEscape) + ClickAt(3100, kButtonX, kResumeY) + Tap(4000, kEscape) +
                              ClickAt(4100, kButtonX, kQuitRaceY);
   const GameRun run = Run({"--race", "0", "--autopilot", "--script", Script(script)});
@@ -250,6 +251,7 @@ TEST_F(RaceScreens, ThePauseMenusFirstButtonResumesAndItsSecondEndsTheRace) {
 }
 
 TEST_F(RaceScreens, HoldingF12InThePauseMenuWritesAScreenshotEveryFrame) {
+  UseMenuScreenSize();
   // The scene at the end of the countdown (its image faded away, no HUD yet), then F12 held
   // for ten frames of the pause menu.
   const std::string script = Tap(1930, kF12) + Tap(3000, kEscape) + "3300 keydown 88\n3630 keyup 88\n" +
