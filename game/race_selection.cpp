@@ -1,5 +1,6 @@
 #include "game/race_selection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,9 +26,9 @@ static_assert(kTruckNameCapacity == 64, "the \"%63s\" below must match the entry
 
 // Copies text into a fixed buffer, cut to fit and always terminated.
 template <std::size_t capacity>
-void CopyName(char (&destination)[capacity], const char* text) {
-  const std::size_t length = strnlen(text, capacity - 1);
-  std::memcpy(destination, text, length);
+void CopyName(char (&destination)[capacity], std::string_view text) {
+  const std::size_t length = std::min(text.size(), capacity - 1);
+  std::memcpy(destination, text.data(), length);
   destination[length] = '\0';
 }
 
@@ -38,12 +39,14 @@ int32_t IndexOrFirst(int32_t index, int32_t count, const char* what) {
   return 0;
 }
 
-// Logs the coming race's track and truck.
-void LogRace() {
+}  // namespace
+
+void SelectRace(std::string_view truckFolder, int32_t trackSlot) {
+  CopyName(PlayerTruckName, truckFolder);
+  CurrentTrackIndex = trackSlot;
+  CopyName(TrackName, TrackFolders[trackSlot]);
   t4kLogPrint("Staring RACE!\nTrack:  %s\nCar:   %s\n\n", TrackName, PlayerTruckName);
 }
-
-}  // namespace
 
 // Fills TruckList from the first word of each truck line of the list file, after its
 // header line. A file that ends early makes the last line read count again for every
@@ -62,19 +65,14 @@ void ReadTruckList() {
 void SelectCustomRace() {
   const int32_t truck = IndexOrFirst(SelectedTruck, kTruckListSize, "truck");
   const int32_t track = IndexOrFirst(SelectedTrack, kTrackSlotCount, "track");
-  CopyName(PlayerTruckName, TruckList[truck]);
-  CurrentTrackIndex = track;
-  CopyName(TrackName, TrackFolders[track]);
-  LogRace();
+  SelectRace(TruckList[truck], track);
 }
 
 void SelectRandomRace() {
   ReadTruckList();
-  CopyName(PlayerTruckName, TruckList[RandomInt(kTruckListSize)]);
+  const std::string_view truck = TruckList[RandomInt(kTruckListSize)];
   // Five draws, of which only the last picks the track.
   int32_t track = 0;
   for (int draw = 0; draw < 5; ++draw) track = RandomInt(kTrackSlotCount);
-  CurrentTrackIndex = track;
-  CopyName(TrackName, TrackFolders[track]);
-  LogRace();
+  SelectRace(truck, track);
 }

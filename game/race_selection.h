@@ -4,6 +4,7 @@
 // SelectRandomRace fills for a random one. They keep their values from race to race.
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kTruckListSize = 4;           // trucks offered in one selection
 inline constexpr int kTruckNameCapacity = 64;       // a truck folder name and its terminator
@@ -30,6 +31,9 @@ extern char TrackName[kTrackNameCapacity];
 // Slot of the coming race's track in TrackFolders; the opponent's lap time depends on it.
 extern int32_t CurrentTrackIndex;
 
+// Sets up a race of the truck folder (cut to fit) on the track slot (0 to
+// kTrackSlotCount - 1), and logs it.
+void SelectRace(std::string_view truckFolder, int32_t trackSlot);
 // Sets up the race chosen on the selection screens, and logs it.
 void SelectCustomRace();
 // Reads the truck list from the first list file, draws the player's truck and the track

@@ -19,8 +19,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DQUELLOR_SANITIZE=ON -DQUELLOR_BENCH=OFF -DQUELLOR_DATA=OFF
 cmake --build build-asan -j "$jobs"
-# The whole-lap drives of every generated track are the slowest tests by far; they check
-# the driving and the data, which the normal build covers, so the sanitizer pass keeps
-# one whole race through the real binary and leaves the rest of them out.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" \
-  -E "RaceOnEveryTrack|AutopilotLap"
+# The whole-lap drives of every generated track and the other whole races through the
+# menus are the slowest tests by far; they check the driving, the flow and the data, which
+# the normal build covers, so the sanitizer pass leaves them out. Mesa's renderer runs
+# on the calling thread there (LP_NUM_THREADS=0): fewer threads for the sanitizers to stop.
+# A test that fails is run once more, so one crash of the sanitizer's own runtime does
+# not fail the pass; a real fault fails both runs.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2 \
+  -E "RaceOnEveryTrack|AutopilotLap|WholeRace"

@@ -1,19 +1,10 @@
 #include <algorithm>
 
+#include "engine/core/text_compare.h"
 #include "engine/core/archive.h"
 #include "engine/core/log.h"
 
 namespace {
-
-// ASCII letter case folded away, as the archive names are compared.
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when a and b are the same name ignoring letter case. Compared from the end, where
-// paths sharing a folder differ, so most mismatches show at the first bytes compared.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.rbegin(), a.rend(), b.rbegin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
 
 constexpr std::int32_t kMembersPerArchive = 65536;
 
@@ -59,7 +50,7 @@ int ZFileSet::Mount(const char* path) {
 
 std::int32_t ZFileSet::Find(std::string_view normalisedPath) const {
   for (const NameEntry& entry : names_) {
-    if (SameNameIgnoringCase(entry.name, normalisedPath)) return entry.reference;
+    if (EqualIgnoringAsciiCase(entry.name, normalisedPath)) return entry.reference;
   }
   return -1;
 }

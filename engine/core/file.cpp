@@ -215,6 +215,18 @@ int t4kFileSeek(t4kFile* file, long offset, int origin) {
 
 long t4kFileTell(t4kFile* file) { return file->fromArchive == 0 ? std::ftell(file->stream) : file->position; }
 
+long t4kFileRemainingBytes(t4kFile* file) {
+  const long here = t4kFileTell(file);
+  if (here < 0 || t4kFileSeek(file, 0, SEEK_END) != 0) return 0;
+  const long end = t4kFileTell(file);
+  t4kFileSeek(file, here, SEEK_SET);
+  return end < here ? 0 : end - here;
+}
+
+bool t4kFileIsOpen(const t4kFile* file) {
+  return file != nullptr && (file->stream != nullptr || file->fromArchive != 0);
+}
+
 int t4kFileAtEnd(const t4kFile* file) { return file->endFlags & kFileEndFlag; }
 
 int t4kMountArchive(const char* path) { return ZFileSet::Global().Mount(path); }

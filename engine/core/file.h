@@ -62,6 +62,11 @@ char* t4kFileReadLine(char* buffer, int capacity, t4kFile* file);
 int t4kFileSeek(t4kFile* file, long offset, int origin);
 // The read position.
 long t4kFileTell(t4kFile* file);
+// Bytes from the read position to the end of the data, the position kept; 0 when either
+// cannot be told.
+long t4kFileRemainingBytes(t4kFile* file);
+// True when the file object holds an open disk file or archive member.
+bool t4kFileIsOpen(const t4kFile* file);
 // Non-zero once the end of the data has been reached (endFlags & kFileEndFlag).
 int t4kFileAtEnd(const t4kFile* file);
 

@@ -5,20 +5,7 @@
 namespace platform {
 namespace {
 
-// Where one channel sits in a pixel value.
-struct Channel {
-  int bits = 0;
-  int shift = 0;
-};
-
-// The layout of one format: pixel size and its four channels.
-struct Layout {
-  PixelFormat format;
-  int bytes;
-  Channel alpha, red, green, blue;
-};
-
-constexpr std::array<Layout, 12> kLayouts = {{
+constexpr std::array<PixelLayout, 12> kLayouts = {{
     {PixelFormat::A8R8G8B8, 4, {8, 24}, {8, 16}, {8, 8}, {8, 0}},
     {PixelFormat::X8R8G8B8, 4, {0, 24}, {8, 16}, {8, 8}, {8, 0}},
     {PixelFormat::R5G6B5, 2, {0, 16}, {5, 11}, {6, 5}, {5, 0}},
@@ -39,38 +26,28 @@ constexpr std::array<PixelFormat, kLayouts.size()> kFormats = [] {
   return formats;
 }();
 
-// The layout of a format, or null when textures cannot have it.
-const Layout* FindLayout(PixelFormat format) {
-  for (const Layout& layout : kLayouts)
+// Reads the channel from a pixel value as 8 bits, its bits repeated into the low ones.
+uint32_t ReadChannel(uint32_t value, const PixelChannel& channel) {
+  return GpuWidenChannel(channel.Raw(value), channel.bits);
+}
+
+}  // namespace
+
+const PixelLayout* FindPixelLayout(PixelFormat format) {
+  for (const PixelLayout& layout : kLayouts)
     if (layout.format == format) return &layout;
   return nullptr;
 }
 
-// Reads the channel from a pixel value as 8 bits.
-uint32_t ReadChannel(uint32_t value, const Channel& channel) {
-  if (channel.bits == 0) return 0;
-  return GpuWidenChannel((value >> channel.shift) & ((1u << channel.bits) - 1), channel.bits);
-}
-
-// Places the top bits of an 8-bit value in the channel.
-uint32_t WriteChannel(uint32_t eightBits, const Channel& channel) {
-  if (channel.bits == 0) return 0;
-  return (eightBits >> (8 - channel.bits)) << channel.shift;
-}
-
-// Little-endian load of a pixel of 1 to 4 bytes.
-uint32_t LoadValue(const uint8_t* pixel, int bytes) {
+uint32_t LoadPixelValue(const uint8_t* pixel, int bytes) {
   uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value |= uint32_t{pixel[i]} << (8 * i);
   return value;
 }
 
-// Little-endian store of a pixel of 1 to 4 bytes.
-void StoreValue(uint32_t value, uint8_t* pixel, int bytes) {
+void StorePixelValue(uint32_t value, uint8_t* pixel, int bytes) {
   for (int i = 0; i < bytes; ++i) pixel[i] = static_cast<uint8_t>(value >> (8 * i));
 }
-
-}  // namespace
 
 uint32_t GpuWidenChannel(uint32_t value, int bits) {
   if (bits <= 0) return 0;
@@ -83,35 +60,33 @@ uint32_t GpuWidenChannel(uint32_t value, int bits) {
 
 std::span<const PixelFormat> GpuTextureFormats() { return kFormats; }
 
-bool IsGpuTextureFormat(PixelFormat format) { return FindLayout(format) != nullptr; }
+bool IsGpuTextureFormat(PixelFormat format) { return FindPixelLayout(format) != nullptr; }
 
 int GpuFormatBytesPerPixel(PixelFormat format) {
-  const Layout* layout = FindLayout(format);
+  const PixelLayout* layout = FindPixelLayout(format);
   return layout ? layout->bytes : 0;
 }
 
 bool GpuFormatHasAlpha(PixelFormat format) {
-  const Layout* layout = FindLayout(format);
+  const PixelLayout* layout = FindPixelLayout(format);
   return layout && layout->alpha.bits > 0;
 }
 
 uint32_t GpuUnpackPixel(PixelFormat format, const uint8_t* pixel) {
-  const Layout* layout = FindLayout(format);
+  const PixelLayout* layout = FindPixelLayout(format);
   if (layout == nullptr) return 0;
-  const uint32_t value = LoadValue(pixel, layout->bytes);
+  const uint32_t value = LoadPixelValue(pixel, layout->bytes);
   const uint32_t alpha = layout->alpha.bits ? ReadChannel(value, layout->alpha) : 0xFF;
   return alpha << 24 | ReadChannel(value, layout->red) << 16 |
          ReadChannel(value, layout->green) << 8 | ReadChannel(value, layout->blue);
 }
 
 void GpuPackPixel(PixelFormat format, uint32_t argb, uint8_t* pixel) {
-  const Layout* layout = FindLayout(format);
+  const PixelLayout* layout = FindPixelLayout(format);
   if (layout == nullptr) return;
-  const uint32_t value = WriteChannel(argb >> 24 & 0xFF, layout->alpha) |
-                         WriteChannel(argb >> 16 & 0xFF, layout->red) |
-                         WriteChannel(argb >> 8 & 0xFF, layout->green) |
-                         WriteChannel(argb & 0xFF, layout->blue);
-  StoreValue(value, pixel, layout->bytes);
+  const uint32_t value = layout->alpha.Pack(argb >> 24) | layout->red.Pack(argb >> 16) |
+                         layout->green.Pack(argb >> 8) | layout->blue.Pack(argb);
+  StorePixelValue(value, pixel, layout->bytes);
 }
 
 }  // namespace platform

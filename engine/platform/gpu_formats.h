@@ -9,6 +9,35 @@
 
 namespace platform {
 
+// Where one channel sits in a pixel value: its width in bits and its lowest bit.
+struct PixelChannel {
+  int bits = 0;
+  int shift = 0;
+
+  // The channel's bits within a pixel value.
+  constexpr uint32_t Mask() const { return bits == 0 ? 0u : ((1u << bits) - 1u) << shift; }
+  // The channel's own value, bits wide.
+  constexpr uint32_t Raw(uint32_t value) const { return (value & Mask()) >> shift; }
+  // The top bits of an 8-bit value, placed in the channel.
+  constexpr uint32_t Pack(uint32_t eightBits) const {
+    return bits == 0 ? 0u : ((eightBits & 0xFF) >> (8 - bits)) << shift;
+  }
+};
+
+// The layout of one texture format: pixel size in bytes and its four channels.
+struct PixelLayout {
+  PixelFormat format = PixelFormat::Unknown;
+  int bytes = 0;
+  PixelChannel alpha, red, green, blue;
+};
+
+// The layout of a format textures can have, or null (compressed, palette and unknown formats).
+const PixelLayout* FindPixelLayout(PixelFormat format);
+
+// Little-endian load and store of a pixel value of 1 to 4 bytes.
+uint32_t LoadPixelValue(const uint8_t* pixel, int bytes);
+void StorePixelValue(uint32_t value, uint8_t* pixel, int bytes);
+
 // The formats textures can be made in, in the order the device reports them.
 std::span<const PixelFormat> GpuTextureFormats();
 

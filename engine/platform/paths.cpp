@@ -1,7 +1,7 @@
+#include "engine/core/text_compare.h"
 #include "engine/platform/paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -10,14 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The entry of folder whose name equals component ignoring case, or empty.
 std::string FindInFolder(const fs::path& folder, std::string_view component) {
   std::error_code error;
@@ -25,7 +17,7 @@ std::string FindInFolder(const fs::path& folder, std::string_view component) {
   if (error) return {};
   for (const fs::directory_entry& entry : entries) {
     std::string name = entry.path().filename().string();
-    if (EqualIgnoringCase(name, component)) return name;
+    if (EqualIgnoringAsciiCase(name, component)) return name;
   }
   return {};
 }

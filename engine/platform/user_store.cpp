@@ -1,7 +1,7 @@
+#include "engine/core/text_compare.h"
 #include "engine/platform/user_store.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kRootKey = "Software";  // the registry's per-user software hive
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A key component or value name that can stand as one file name.
 bool IsUsableName(std::string_view name) {
@@ -79,7 +71,7 @@ std::optional<fs::path> UserValuePath(std::string_view keyPath, std::string_view
     if (end == std::string_view::npos) end = keyPath.size();
     const std::string_view component = keyPath.substr(start, end - start);
     start = end + 1;
-    if (first && EqualIgnoringCase(component, kRootKey)) {
+    if (first && EqualIgnoringAsciiCase(component, kRootKey)) {
       first = false;
       continue;
     }

@@ -1,5 +1,4 @@
 // world.lit: blocks of light keys between "[LightBegin]" and "[LightEnd]" lines.
-#include <strings.h>
 
 #include <climits>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/text_compare.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/render/light.h"
@@ -18,11 +18,6 @@ namespace {
 constexpr int kSearchLineCapacity = 256;
 constexpr int kBlockLineCapacity = 280;
 
-// True when the file object holds an open disk file or archive member.
-bool IsOpen(const t4kFile* file) { return file != nullptr && (file->stream != nullptr || file->fromArchive != 0); }
-
-// True when the line starts with the key, compared over the key's length ignoring case.
-bool StartsWithKey(const char* line, std::string_view key) { return strncasecmp(line, key.data(), key.size()) == 0; }
 
 // The value of a key line, read from just past the key and one separator; empty when
 // the line ends before that.
@@ -64,15 +59,15 @@ struct BlockValues {
 }  // namespace
 
 bool t4kLight::LoadBlock(t4kFile* file) {
-  if (!IsOpen(file)) return false;
+  if (!t4kFileIsOpen(file)) return false;
   char line[kBlockLineCapacity];
   do {
     if (t4kFileReadLine(line, kSearchLineCapacity, file) == nullptr) return false;
-  } while (!StartsWithKey(line, "[LightBegin]"));
+  } while (!LineStartsWithKey(line, "[LightBegin]"));
 
   BlockValues values;
   while (t4kFileReadLine(line, sizeof line, file) != nullptr) {
-    if (StartsWithKey(line, "[LightEnd]")) {
+    if (LineStartsWithKey(line, "[LightEnd]")) {
       SetRadii(values.radius1.value_or(radius1), values.radius2.value_or(radius2));
       if (values.colour) {
         red = values.colour->x;
@@ -85,18 +80,18 @@ bool t4kLight::LoadBlock(t4kFile* file) {
                   TruncatedForLog(radius2), TruncatedForLog(red), TruncatedForLog(green), TruncatedForLog(blue));
       return true;
     }
-    if (StartsWithKey(line, "Name") || StartsWithKey(line, "Strength")) continue;
-    if (StartsWithKey(line, "Position")) {
+    if (LineStartsWithKey(line, "Name") || LineStartsWithKey(line, "Strength")) continue;
+    if (LineStartsWithKey(line, "Position")) {
       if (const auto read = ReadTriple(ValueAfter(line, "Position"))) values.position = read;
-    } else if (StartsWithKey(line, "Radius1")) {
+    } else if (LineStartsWithKey(line, "Radius1")) {
       if (const auto read = ReadFloat(ValueAfter(line, "Radius1"))) values.radius1 = read;
-    } else if (StartsWithKey(line, "Radius2")) {
+    } else if (LineStartsWithKey(line, "Radius2")) {
       if (const auto read = ReadFloat(ValueAfter(line, "Radius2"))) values.radius2 = read;
-    } else if (StartsWithKey(line, "Type")) {
+    } else if (LineStartsWithKey(line, "Type")) {
       int type = 0;
       if (std::sscanf(ValueAfter(line, "Type"), "%d", &type) == 1)
         SetKind(type == 1 ? kLightKindPoint : kLightKindGlobal);
-    } else if (StartsWithKey(line, "Color")) {
+    } else if (LineStartsWithKey(line, "Color")) {
       if (const auto read = ReadTriple(ValueAfter(line, "Color"))) values.colour = read;
     }
   }

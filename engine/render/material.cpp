@@ -39,15 +39,6 @@ int ChannelByte(const uint8_t* record, size_t offset) {
   return std::clamp(static_cast<int32_t>(ReadU32(record, offset)), 0, 255);
 }
 
-// Bytes from the read position to the end of the file; the position is kept.
-long RemainingBytes(t4kFile* file) {
-  const long here = t4kFileTell(file);
-  if (here < 0 || t4kFileSeek(file, 0, SEEK_END) != 0) return 0;
-  const long end = t4kFileTell(file);
-  t4kFileSeek(file, here, SEEK_SET);
-  return std::max(0L, end - here);
-}
-
 }  // namespace
 
 t4kMaterial::t4kMaterial() : id(g_nextMaterialId++) {}
@@ -147,7 +138,7 @@ t4kMaterialLibrary MatLibLoadBin(const char* path, const char* /*folder*/, int& 
     return nullptr;
   }
   const int32_t declared = static_cast<int32_t>(ReadU32(header, kHeaderCount));
-  const long present = RemainingBytes(file.get()) / kMaterialRecordSize;
+  const long present = t4kFileRemainingBytes(file.get()) / kMaterialRecordSize;
   if (declared < 0) {
     t4kLogPrint("MatLib: wrong binary header\n");
     return nullptr;

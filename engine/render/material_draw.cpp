@@ -19,9 +19,6 @@ using platform::StageState;
 
 namespace {
 
-// The render device when it has a GPU device to draw with.
-t4kRenderer* DrawingRenderer() { return g_renderer != nullptr && g_renderer->device ? g_renderer : nullptr; }
-
 // The opacity of a material as a 0..1 float.
 float OpacityOf(const t4kMaterial& material) { return static_cast<float>(material.Opacity()) / 255.0f; }
 
@@ -31,12 +28,6 @@ void DrawGroup(GpuDevice& device, int firstVertex, int vertexCount, int firstInd
   device.DrawIndexedPrimitive(platform::GpuPrimitive::TriangleList, static_cast<uint32_t>(firstVertex),
                               static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(firstIndex),
                               static_cast<uint32_t>(triangleCount));
-}
-
-// Lighting on with the material's own colours, or off with the vertex colours.
-void SetLit(GpuDevice& device, bool lit) {
-  device.SetRenderState(RenderState::Lighting, lit ? 1 : 0);
-  device.SetRenderState(RenderState::ColorVertex, lit ? 0 : 1);
 }
 
 // A stage's colour operation with its two arguments.
@@ -91,7 +82,7 @@ void DrawDefault(const t4kMaterial& material, t4kLightSystem* /*lights*/, int fi
   GpuDevice& device = *renderer->device;
   renderer->SetMaterial(&material);
   const bool unlit = (material.flags & (MaterialFlag::AddOp | MaterialFlag::SubOp)) != 0;
-  SetLit(device, !unlit);
+  SetVertexLighting(device, !unlit);
   GpuMaterial lighting = WhiteMaterial(OpacityOf(material), {1.0f, 1.0f, 1.0f, 1.0f});
   lighting.specular = {1.0f, 1.0f, 1.0f, 0.5f};
   lighting.power = material.specular;
@@ -102,7 +93,7 @@ void DrawDefault(const t4kMaterial& material, t4kLightSystem* /*lights*/, int fi
 
   DrawGroup(device, firstVertex, vertexCount, firstIndex, triangleCount);
 
-  SetLit(device, false);
+  SetVertexLighting(device, false);
   if (specular) device.SetRenderState(RenderState::SpecularEnable, 0);
 }
 
@@ -111,7 +102,7 @@ void DrawEnvMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int fir
   t4kRenderer* renderer = DrawingRenderer();
   if (renderer == nullptr) return;
   GpuDevice& device = *renderer->device;
-  SetLit(device, true);
+  SetVertexLighting(device, true);
   renderer->SetMaterial(&material);
   device.SetRenderState(RenderState::TextureFactor, (static_cast<uint32_t>(material.envPower) << 24) + 0x00FFFFFFu);
   const float opacity = OpacityOf(material);
@@ -137,7 +128,7 @@ void DrawEnvMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int fir
   device.SetTextureStageState(1, StageState::AddressV, GpuAddress::Wrap);
   renderer->SetMaterial(nullptr);
   device.SetRenderState(RenderState::NormalizeNormals, 0);
-  SetLit(device, false);
+  SetVertexLighting(device, false);
 }
 
 void DrawBumpMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int firstVertex, int vertexCount,
@@ -145,7 +136,7 @@ void DrawBumpMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int fi
   t4kRenderer* renderer = DrawingRenderer();
   if (renderer == nullptr) return;
   GpuDevice& device = *renderer->device;
-  SetLit(device, false);
+  SetVertexLighting(device, false);
   renderer->SetBlendMode(BM_ADD | BM_ZTEST);
   renderer->SetTexture(material.bumpTexture, 0);
   SetColourOp(device, 0, GpuTextureOp::DotProduct3, GpuTextureArg::Texture, GpuTextureArg::Diffuse);
@@ -164,7 +155,7 @@ void DrawDetailMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int 
   t4kRenderer* renderer = DrawingRenderer();
   if (renderer == nullptr) return;
   GpuDevice& device = *renderer->device;
-  SetLit(device, true);
+  SetVertexLighting(device, true);
   renderer->SetMaterial(&material);
   const float opacity = OpacityOf(material);
   device.SetMaterial(WhiteMaterial(opacity, {1.0f, 1.0f, 1.0f, opacity}));
@@ -181,7 +172,7 @@ void DrawDetailMap(const t4kMaterial& material, t4kLightSystem* /*lights*/, int 
 
   DrawGroup(device, firstVertex, vertexCount, firstIndex, triangleCount);
 
-  SetLit(device, false);
+  SetVertexLighting(device, false);
   device.SetTextureStageState(1, StageState::TextureTransformFlags, GpuTextureTransform::Disable);
   renderer->SetMaterial(nullptr);
 }

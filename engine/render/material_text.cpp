@@ -1,6 +1,5 @@
 // Text materials: the [MaterialBegin] blocks of a ".mat" file, their keys and flag words,
 // the textures a block names, and the text library loader.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/text_compare.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/platform/gpu_toolkit.h"
@@ -40,14 +40,9 @@ struct BlockFileNames {
   std::string glossMap;
 };
 
-// True when the file object holds an open disk file or archive member.
-bool IsOpen(const t4kFile* file) { return file != nullptr && (file->stream != nullptr || file->fromArchive != 0); }
-
 // True when the line contains the text anywhere.
 bool Contains(const char* line, const char* text) { return std::strstr(line, text) != nullptr; }
 
-// True when the line starts with the key, ignoring letter case.
-bool StartsWithKey(const char* line, std::string_view key) { return strncasecmp(line, key.data(), key.size()) == 0; }
 
 // Drops the line end, when the line has one.
 void DropLineEnd(char* line) {
@@ -63,7 +58,7 @@ std::string FileNameValue(std::string_view value) {
   value.remove_prefix(first);
   const size_t last = value.find_last_not_of(' ');
   value = value.substr(0, last + 1);
-  if (value.size() == 4 && strncasecmp(value.data(), "NONE", 4) == 0) return {};
+  if (EqualIgnoringAsciiCase(value, "NONE")) return {};
   return std::string(value.substr(0, kMaterialFileNameCapacity - 1));
 }
 
@@ -151,46 +146,46 @@ bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) 
     const char* equals = std::strchr(line, '=');
     if (equals == nullptr) continue;
     const char* value = equals + 1;
-    if (StartsWithKey(line, "Name")) {
+    if (LineStartsWithKey(line, "Name")) {
       const std::string word = FirstWord(value);
       if (!word.empty()) material.SetName(word);
-    } else if (StartsWithKey(line, "Flags")) {
+    } else if (LineStartsWithKey(line, "Flags")) {
       material.flags = ApplyFlagWords(material.flags, FirstWord(value));
-    } else if (StartsWithKey(line, "Opacity")) {
+    } else if (LineStartsWithKey(line, "Opacity")) {
       int opacity = 0;
       if (std::sscanf(value, "%d", &opacity) == 1) material.colour = WithByte(material.colour, 24, opacity);
-    } else if (StartsWithKey(line, "Specular")) {
+    } else if (LineStartsWithKey(line, "Specular")) {
       std::sscanf(value, "%f", &material.specular);
-    } else if (StartsWithKey(line, "AlphaRef")) {
+    } else if (LineStartsWithKey(line, "AlphaRef")) {
       std::sscanf(value, "%f", &material.alphaRef);
-    } else if (StartsWithKey(line, "Color24")) {
+    } else if (LineStartsWithKey(line, "Color24")) {
       int rgb[3] = {static_cast<int>((material.colour >> 16) & 0xFF), static_cast<int>((material.colour >> 8) & 0xFF),
                     static_cast<int>(material.colour & 0xFF)};
       std::sscanf(value, "%d %d %d", &rgb[0], &rgb[1], &rgb[2]);
       material.colour = WithByte(WithByte(WithByte(material.colour, 16, rgb[0]), 8, rgb[1]), 0, rgb[2]);
-    } else if (StartsWithKey(line, "Texture")) {
+    } else if (LineStartsWithKey(line, "Texture")) {
       names.texture = FileNameValue(value);
-    } else if (StartsWithKey(line, "AlphaMask")) {
+    } else if (LineStartsWithKey(line, "AlphaMask")) {
       names.alphaMask = FileNameValue(value);
-    } else if (StartsWithKey(line, "DetailMap")) {
+    } else if (LineStartsWithKey(line, "DetailMap")) {
       names.detailMap = FileNameValue(value);
       material.flags |= MaterialFlag::DetailMap;
-    } else if (StartsWithKey(line, "DetailScale")) {
+    } else if (LineStartsWithKey(line, "DetailScale")) {
       std::sscanf(value, "%f", &material.detailScale);
-    } else if (StartsWithKey(line, "BumpMap")) {
+    } else if (LineStartsWithKey(line, "BumpMap")) {
       names.heightMap = FileNameValue(value);
-    } else if (StartsWithKey(line, "NormalMap")) {
+    } else if (LineStartsWithKey(line, "NormalMap")) {
       g_normalMapName = FileNameValue(value);
       names.heightMap.clear();
-    } else if (StartsWithKey(line, "BumpPower")) {
+    } else if (LineStartsWithKey(line, "BumpPower")) {
       std::sscanf(value, "%f", &material.bumpPower);
-    } else if (StartsWithKey(line, "BumpDirection")) {
+    } else if (LineStartsWithKey(line, "BumpDirection")) {
       std::sscanf(value, "%f", &material.bumpDirection);
-    } else if (StartsWithKey(line, "EnvPower")) {
+    } else if (LineStartsWithKey(line, "EnvPower")) {
       std::sscanf(value, "%d", &material.envPower);
-    } else if (StartsWithKey(line, "EnvMap")) {
+    } else if (LineStartsWithKey(line, "EnvMap")) {
       names.envMap = FileNameValue(value);
-    } else if (StartsWithKey(line, "GlossMap")) {
+    } else if (LineStartsWithKey(line, "GlossMap")) {
       names.glossMap = FileNameValue(value);
       material.flags |= MaterialFlag::GlossMap;
     }
@@ -244,7 +239,7 @@ t4kTexture* LoadMap(const char* label, const char* folder, const std::string& fi
 }  // namespace
 
 bool t4kMaterial::LoadAscii(t4kFile* file, const char* folder) {
-  if (!IsOpen(file)) return false;
+  if (!t4kFileIsOpen(file)) return false;
   char line[kLineCapacity];
   do {
     if (t4kFileAtEnd(file) || t4kFileReadLine(line, sizeof line, file) == nullptr) return false;

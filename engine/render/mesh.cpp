@@ -1,14 +1,13 @@
+#include "engine/core/text_compare.h"
 #include "engine/render/mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 int32_t EnterMaterialName(std::vector<std::string>& nameTable, std::string_view materialName) {
   for (size_t i = 0; i < nameTable.size(); ++i)
-    if (nameTable[i].size() == materialName.size() &&
-        strncasecmp(nameTable[i].c_str(), materialName.data(), materialName.size()) == 0)
+    if (EqualIgnoringAsciiCase(nameTable[i], materialName))
       return static_cast<int32_t>(i);
   nameTable.emplace_back(materialName);
   return static_cast<int32_t>(nameTable.size() - 1);

@@ -49,10 +49,6 @@ inline constexpr int kMeshMaxVertices = 32767;
 inline constexpr int kMeshMaxGroups = 256;
 inline constexpr int kMeshNameCapacity = 64;  // 63 characters and the terminator
 
-// Material flag bits the mesh reads.
-inline constexpr uint32_t kMaterialAlphaOp = 0x400;  // corners take the material's opacity
-inline constexpr uint32_t kMaterialBlending = 0x100 | 0x200 | 0x800;  // addop, subop, alpha mask
-
 // What the mesh needs of one material library entry.
 struct MeshMaterialInfo {
   std::string_view name;                  // compared exactly

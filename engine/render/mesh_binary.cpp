@@ -42,15 +42,6 @@ bool ReadExactly(t4kFile* file, std::vector<uint8_t>& bytes, size_t count) {
   return count == 0 || t4kFileRead(bytes.data(), 1, count, file) == count;
 }
 
-// Bytes between the read position and the end of the file.
-long RemainingBytes(t4kFile* file) {
-  const long here = t4kFileTell(file);
-  t4kFileSeek(file, 0, 2);
-  const long end = t4kFileTell(file);
-  t4kFileSeek(file, here, 0);
-  return end - here;
-}
-
 // The geometry of an open binary mesh, or nothing (with the log line naming the fault
 // where there is one) when it is not a complete, consistent mesh.
 std::optional<t4kMeshObject::Geometry> ReadBinaryMesh(t4kFile* file) {
@@ -74,7 +65,7 @@ std::optional<t4kMeshObject::Geometry> ReadBinaryMesh(t4kFile* file) {
   const size_t faces = static_cast<size_t>(faceCount);
   const size_t bodySize = positionCount * kPositionSize + faces * kFaceRecordSize +
                           (hasColours ? faces * kFaceColourSize : 0);
-  if (RemainingBytes(file) < static_cast<long>(bodySize)) return std::nullopt;
+  if (t4kFileRemainingBytes(file) < static_cast<long>(bodySize)) return std::nullopt;
 
   t4kMeshObject::Geometry geometry;
   geometry.name = FieldText(header.data() + kHeaderNameOffset, kHeaderNameSize, kMeshNameCapacity - 1);

@@ -12,13 +12,6 @@ using platform::GpuIndexFormat;
 using platform::GpuLock;
 using platform::GpuUsage;
 
-namespace {
-
-// The render device when it has a GPU device to make buffers on.
-t4kRenderer* DeviceRenderer() { return g_renderer != nullptr && g_renderer->device ? g_renderer : nullptr; }
-
-}  // namespace
-
 t4kMeshObject::~t4kMeshObject() { ReleaseLightingMap(); }
 
 void t4kMeshObject::ReleaseLightingMap() {
@@ -39,7 +32,7 @@ void t4kMeshObject::AssignMaterials(const t4kMaterial* library, int count) {
 int t4kMeshObject::BuildBuffers() {
   if (faceCount == 0 || vertexCount == 0) return 0;
   BuildGroups();
-  if (DeviceRenderer() == nullptr) return 0;
+  if (DrawingRenderer() == nullptr) return 0;
   return FillDeviceBuffers();
 }
 

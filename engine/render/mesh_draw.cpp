@@ -17,9 +17,6 @@ using platform::StageState;
 
 namespace {
 
-// The render device when it has a GPU device to draw with.
-t4kRenderer* DrawingRenderer() { return g_renderer != nullptr && g_renderer->device ? g_renderer : nullptr; }
-
 // World transform and vertex-shader constants 0..3 = transpose(world × view × projection).
 void SetWorld(t4kRenderer& renderer, const Matrix4& world) {
   renderer.device->SetTransform(GpuTransform::World, world);
@@ -30,12 +27,6 @@ void SetWorld(t4kRenderer& renderer, const Matrix4& world) {
 // Every hardware light slot off.
 void SwitchOffLights(GpuDevice& device) {
   for (int slot = 0; slot < platform::kLightSlots; ++slot) device.LightEnable(slot, false);
-}
-
-// Lighting on without vertex colours, or off with them.
-void SetLighting(GpuDevice& device, bool on) {
-  device.SetRenderState(RenderState::Lighting, on ? 1 : 0);
-  device.SetRenderState(RenderState::ColorVertex, on ? 0 : 1);
 }
 
 // One indexed draw of the triangles of indices first .. end − 1.
@@ -124,7 +115,7 @@ void t4kMeshObject::Draw() {
   }
   lightSystem = nullptr;
   if (lit) {
-    SetLighting(device, false);
+    SetVertexLighting(device, false);
     SwitchOffLights(device);
   }
   renderer->Flush();
@@ -161,7 +152,7 @@ void t4kMeshObject::DrawLightMapped(bool perGroup, bool lit, t4kColor colour) {
   }
   SwitchOffLights(device);
   device.SetRenderState(RenderState::Ambient, kLightMappedAmbient);
-  if (lit) SetLighting(device, true);
+  if (lit) SetVertexLighting(device, true);
   const bool lightsBound = lit && BindLights(kMeshLightMappedRange, true);
   renderer->SetTexture(lightingMap, 1);
   SetLightMapStage(device);
@@ -180,7 +171,7 @@ void t4kMeshObject::DrawLightMapped(bool perGroup, bool lit, t4kColor colour) {
   lightSystem = nullptr;
   // Lighting switched on here goes off again even when no light was bound, so the
   // draws that follow are not lit by accident.
-  if (lit || lightsBound) SetLighting(device, false);
+  if (lit || lightsBound) SetVertexLighting(device, false);
   device.SetRenderState(RenderState::Ambient, renderer->ambientColor);
   ResetLightMapStage(device);
   SetWorld(*renderer, IdentityMatrix());

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
 namespace {
@@ -37,7 +38,7 @@ void t4kMeshObject::AssignMaterials(std::span<const MeshMaterialInfo> library) {
     const MeshMaterialInfo& entry = library[static_cast<size_t>(remembered)];
     face.materialIndex = remembered;
     face.material = entry.material;
-    if (entry.flags & kMaterialAlphaOp)
+    if (entry.flags & MaterialFlag::AlphaOp)
       for (t4kColor& colour : face.cornerColour) colour = WithAlpha(colour, entry.opacity);
   }
   SortFacesByMaterial(library);
@@ -49,7 +50,7 @@ void t4kMeshObject::SortFacesByMaterial(std::span<const MeshMaterialInfo> librar
   // The order of faces sharing a material is not kept.
   const auto key = [library](const t4kMeshFace& face) {
     const MeshMaterialInfo& entry = library[static_cast<size_t>(face.materialIndex)];
-    return std::pair{(entry.flags & kMaterialBlending) != 0, entry.name};
+    return std::pair{(entry.flags & (MaterialFlag::AddOp | MaterialFlag::SubOp | MaterialFlag::AlphaMask)) != 0, entry.name};
   };
   std::sort(faces.begin(), faces.end(),
             [&key](const t4kMeshFace& a, const t4kMeshFace& b) { return key(a) < key(b); });

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <strings.h>
 
+#include "engine/core/text_compare.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/platform/paths.h"
@@ -17,10 +17,6 @@ namespace {
 constexpr int kLineCapacity = 256;
 constexpr int kMaterialNameLimit = kMeshNameCapacity - 1;
 
-// True when line starts with prefix, letter case ignored.
-bool StartsWithIgnoringCase(const char* line, std::string_view prefix) {
-  return strncasecmp(line, prefix.data(), prefix.size()) == 0;
-}
 
 // Reads the lines of one text mesh from an open file.
 class TextMeshReader {
@@ -45,7 +41,7 @@ private:
   // Lines before "[ObjectBegin]" are ignored.
   bool SkipToObjectBegin() {
     while (NextLine())
-      if (StartsWithIgnoringCase(line_, "[ObjectBegin]")) return true;
+      if (LineStartsWithKey(line_, "[ObjectBegin]")) return true;
     return false;
   }
 
@@ -55,7 +51,7 @@ private:
     char key[kLineCapacity] = {};
     char word[kLineCapacity] = {};
     std::sscanf(line_, "%255s %255s", key, word);
-    if (strcasecmp(key, "Name=") != 0) {
+    if (!EqualIgnoringAsciiCase(key, "Name=")) {
       t4kLogPrint("Invalid SCO\n");
       return false;
     }

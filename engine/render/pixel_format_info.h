@@ -1,9 +1,12 @@
 #pragma once
 // PixelFormatInfo: how the channels of one texture format sit in a pixel value, with the
-// pack and unpack operations that move 8-bit channels in and out of it.
+// pack and unpack operations that move 8-bit channels in and out of it. The rows come
+// from the device's one table of pixel layouts (gpu_formats.h); unpacking here widens a
+// short channel with zero low bits, where the device's own conversions repeat its bits.
 
 #include <cstdint>
 
+#include "engine/platform/gpu_formats.h"
 #include "engine/platform/pixel_format.h"
 
 // Four 8-bit channels.
@@ -50,14 +53,12 @@ struct PixelFormatInfo {
 private:
   // One 8-bit channel cut to bits and placed at shift.
   static constexpr uint32_t PackChannel(int value, int bits, int shift) {
-    if (bits == 0) return 0;
-    return (static_cast<uint32_t>(value & 0xFF) >> (8 - bits)) << shift;
+    return platform::PixelChannel{bits, shift}.Pack(static_cast<uint32_t>(value));
   }
-  // One channel of bits at shift, widened back to 8 bits.
+  // One channel of bits at shift, widened back to 8 bits with zero low bits.
   static constexpr int UnpackChannel(uint32_t value, int bits, int shift) {
     if (bits == 0) return 0;
-    const uint32_t mask = (1u << bits) - 1u;
-    return static_cast<int>(((value >> shift) & mask) << (8 - bits));
+    return static_cast<int>(platform::PixelChannel{bits, shift}.Raw(value) << (8 - bits));
   }
 };
 

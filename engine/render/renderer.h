@@ -54,6 +54,17 @@ inline constexpr float kProjectionAspect = 1.3333300f;
 const platform::GpuDisplayMode* ChooseDisplayMode(std::span<const platform::GpuDisplayMode> modes, int width,
                                                   int height, int depth);
 
+// What binding a material leaves on the device: its stage-0 and stage-1 textures and its
+// blend word. Binding the same material again is skipped only while all of it is still
+// in force (sprites, lighting maps and other drawing between two groups change them).
+struct MaterialBindingKey {
+  int32_t stage0TextureId = kUnknownTextureId;
+  const platform::GpuTexture* stage1Texture = nullptr;
+  int32_t blendWord = -1;
+
+  bool operator==(const MaterialBindingKey&) const = default;
+};
+
 class t4kRenderer {
 public:
   t4kRenderer() = default;
@@ -174,7 +185,9 @@ public:
   int32_t blendWord = 0;            // the word in force, without its two top bits
   BlendModeStack blendStack;
   int32_t stage0TextureId = kUnknownTextureId;
+  const platform::GpuTexture* stage1Texture = nullptr;  // as last set through SetTexture
   int32_t materialId = kNoMaterialId;  // id of the last material bound
+  MaterialBindingKey materialBinding;  // what binding it left on the device
   bool presentSuppressed = false;   // set while drawing into a render target
   int32_t materialMipLevels = 0;    // 0 to 8; 0 asks for a complete chain
   ScreenBatch screenBatch;
@@ -195,7 +208,17 @@ private:
   void State(platform::RenderState state, uint32_t value) { device->SetRenderState(state, value); }
   // Copies the device's viewport from the stored floats.
   void ApplyViewport();
+  // Binds a device texture to a stage, remembering what stages 0 and 1 hold.
+  void BindDeviceTexture(int stage, const platform::GpuTexture* texture, int32_t textureId);
+  // The stage textures and blend word in force now.
+  MaterialBindingKey BindingInForce() const { return {stage0TextureId, stage1Texture, blendWord}; }
 };
 
 // The program's render device, set by start-up.
 extern t4kRenderer* g_renderer;
+
+// The render device when it has a GPU device to draw with, otherwise null.
+t4kRenderer* DrawingRenderer();
+
+// Fixed-function lighting on with the material's own colours, or off with the vertex colours.
+void SetVertexLighting(platform::GpuDevice& device, bool lit);

@@ -62,9 +62,15 @@ void t4kRenderer::SetTexture(const t4kTexture* texture, int stage) {
   if (stage < 0 || stage >= platform::kTextureStages) return;
   // Stage 0 already holding this texture, or already holding none, costs nothing.
   if (stage == 0 && (texture != nullptr ? texture->id : kNoTextureId) == stage0TextureId) return;
+  BindDeviceTexture(stage, texture != nullptr ? texture->deviceTexture.get() : nullptr,
+                    texture != nullptr ? texture->id : kNoTextureId);
+}
+
+void t4kRenderer::BindDeviceTexture(int stage, const platform::GpuTexture* texture, int32_t textureId) {
   Flush();
-  if (device) device->SetTexture(stage, texture != nullptr ? texture->deviceTexture.get() : nullptr);
-  if (stage == 0) stage0TextureId = texture != nullptr ? texture->id : kNoTextureId;
+  if (device) device->SetTexture(stage, texture);
+  if (stage == 0) stage0TextureId = textureId;
+  if (stage == 1) stage1Texture = texture;
 }
 
 void t4kRenderer::ResetTextureStages() {
@@ -124,4 +130,11 @@ PixelFormat t4kRenderer::ChooseTextureFormat(PixelFormat format) const {
 
 const PixelFormatInfo& t4kRenderer::GetPixelFormatInfo(PixelFormat format) const {
   return ::GetPixelFormatInfo(format);
+}
+
+t4kRenderer* DrawingRenderer() { return g_renderer != nullptr && g_renderer->device ? g_renderer : nullptr; }
+
+void SetVertexLighting(platform::GpuDevice& device, bool lit) {
+  device.SetRenderState(RenderState::Lighting, lit ? 1 : 0);
+  device.SetRenderState(RenderState::ColorVertex, lit ? 0 : 1);
 }

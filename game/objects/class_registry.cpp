@@ -1,18 +1,13 @@
+#include "engine/core/text_compare.h"
 #include "game/objects/class_registry.h"
 
 #include <string>
-#include <strings.h>
 
 #include "engine/core/log.h"
 
 ClassRegistry gClassRegistry;
 
 namespace {
-
-// Equal texts, letter case ignored.
-bool SameIgnoringCase(const std::string& a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.c_str(), b.data(), b.size()) == 0;
-}
 
 // A bare root object.
 std::unique_ptr<UObject> MakeUObject() { return std::make_unique<UObject>(); }
@@ -38,7 +33,7 @@ int ClassRegistry::Register(ClassInfo& info) {
 int ClassRegistry::FindClass(std::string_view name, std::string_view parentName) const {
   for (int i = 0; i < count_; ++i) {
     const ClassInfo& info = *entries_[static_cast<size_t>(i)].info;
-    if (!info.name.empty() && SameIgnoringCase(info.name, name) && SameIgnoringCase(info.parentName, parentName))
+    if (!info.name.empty() && EqualIgnoringAsciiCase(info.name, name) && EqualIgnoringAsciiCase(info.parentName, parentName))
       return i;
   }
   return kClassNotFound;

@@ -10,6 +10,7 @@
 
 #include "engine/core/color.h"
 #include "engine/render/font.h"
+#include "engine/render/held_texture.h"
 #include "game/race/race_progress.h"
 
 class t4kTexture;

@@ -1,9 +1,9 @@
+#include "engine/core/text_compare.h"
 #include "game/world/sun.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "engine/core/angles.h"
 #include "engine/core/file.h"
@@ -32,7 +32,7 @@ constexpr SunKey kGlowSizeKey{"GlowSize", 9};
 
 // True when the line starts with the key, letter case ignored.
 bool StartsWithKey(const char* line, const SunKey& key) {
-  return strncasecmp(line, key.name, std::strlen(key.name)) == 0;
+  return LineStartsWithKey(line, key.name);
 }
 
 // The text of a key's value; empty when the line ends before it.

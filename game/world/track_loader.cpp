@@ -1,10 +1,10 @@
+#include "engine/core/text_compare.h"
 #include "game/world/track_loader.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "engine/core/file.h"
 #include "engine/core/log.h"
@@ -73,7 +73,7 @@ std::string TrackPath(const char* name, const char* tail) { return std::string("
 
 // True when the line starts with the keyword, letter case ignored.
 bool StartsWith(const char* line, const char* keyword) {
-  return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+  return LineStartsWithKey(line, keyword);
 }
 
 // The line without its line end.

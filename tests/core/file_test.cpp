@@ -187,6 +187,19 @@ TEST_F(DiskFile, EndFlagFollowsTheStream) {
   EXPECT_TRUE(t4kFileAtEnd(file.get()));
 }
 
+TEST_F(DiskFile, RemainingBytesCountFromTheReadPositionAndKeepIt) {
+  dir_.WriteFile("seven.bin", "1234567");
+  t4kFileHandle file(t4kFileOpen(archives_, "seven.bin", "rb"));
+  EXPECT_EQ(t4kFileRemainingBytes(file.get()), 7);
+  ASSERT_EQ(t4kFileSeek(file.get(), 5, SEEK_SET), 0);
+  EXPECT_EQ(t4kFileRemainingBytes(file.get()), 2);
+  EXPECT_EQ(t4kFileTell(file.get()), 5);
+  ASSERT_EQ(t4kFileSeek(file.get(), 0, SEEK_END), 0);
+  EXPECT_EQ(t4kFileRemainingBytes(file.get()), 0);
+  EXPECT_TRUE(t4kFileIsOpen(file.get()));
+  EXPECT_FALSE(t4kFileIsOpen(nullptr));
+}
+
 TEST_F(ArchiveTest, KeptNamesAreCutTo127Characters) {
   const std::string folder(150, 'f');
   dir_.WriteFile(folder + "/x.txt", "x");

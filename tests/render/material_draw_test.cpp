@@ -318,7 +318,7 @@ TEST_F(MaterialDraw, SetMaterialBindsTexturesAndTheBlendWordByFlags) {
   renderer().EndFrame();
 }
 
-TEST_F(MaterialDraw, TheBoundMaterialCostsNothingUntilSomethingElseChangesItsTextureOrBlending) {
+TEST_F(MaterialDraw, TheBoundMaterialCostsNothingUntilSomethingElseChangesItsTexturesOrBlending) {
   WriteBitmap("base.bmp", {1, 2, 3});
   WriteBitmap("other.bmp", {3, 2, 1});
   const Library library = LoadText("[MaterialBegin]\nFlags= texture\nTexture= base.bmp\n[MaterialEnd]\n"
@@ -338,6 +338,10 @@ TEST_F(MaterialDraw, TheBoundMaterialCostsNothingUntilSomethingElseChangesItsTex
   renderer().SetBlendMode(BM_ADD | BM_ZTEST);
   renderer().SetMaterial(&material);
   EXPECT_EQ(renderer().blendWord, 0x40C);
+  // And a texture left on the second stage (a lighting map, a terrain colour map).
+  renderer().SetTexture(library[2].texture, 1);
+  renderer().SetMaterial(&material);
+  EXPECT_EQ(gpu().GetTexture(1), nullptr);
   // Another material binds, and the first after it binds again.
   gpu().ResetCounters();
   renderer().SetMaterial(&library[2]);
