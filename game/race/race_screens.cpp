@@ -140,7 +140,7 @@ void DrawRaceScene() {
 }
 
 bool RunCountdown() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("countdown");
   const ScreenImage ready(kReadyImage, nullptr);
   gWorldManager.UpdateAll();
@@ -194,7 +194,7 @@ int PauseMenuStep(PauseMenu& menu) {
 }
 
 int RunPauseMenu() {
-  if (g_renderer == nullptr || !g_renderer->device) return 1;
+  if (DrawingRenderer() == nullptr) return 1;
   const FrameLoopScope scope("pause");
   PauseMenu menu;
   // Through the cache under its own alpha file: the front end's cursor, loaded with
@@ -228,7 +228,7 @@ int RunPauseMenu() {
 }
 
 bool RunHelpScreen() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("help");
   const ScreenImage help(kHelpImage, nullptr);
   t4kKeyboard& keyboard = GameKeyboard();
@@ -258,7 +258,7 @@ bool RunHelpScreen() {
 }
 
 bool RunWinScreen() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("win");
   const ScreenImage win(kWinImage, kWinAlphaImage);
   t4kKeyboard& keyboard = GameKeyboard();

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/render/font.h"
+#include "engine/core/color.h"
+#include "engine/render/held_texture.h"
 #include "game/frontend/pause_screen.h"
 
 // The images of the race's screens.
