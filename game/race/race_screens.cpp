@@ -23,6 +23,11 @@
 
 PauseMenu* ThePauseMenu = nullptr;
 
+PauseMenu::~PauseMenu() {
+  cursor.Release();
+  if (ThePauseMenu == this) ThePauseMenu = nullptr;
+}
+
 namespace {
 
 constexpr t4kColor kWhite = 0xFFFFFFFFu;
@@ -79,19 +84,18 @@ void DropMouseMovement() {
 class ScreenImage {
 public:
   ScreenImage(const char* path, const char* alphaPath) {
-    if (g_renderer != nullptr) texture_ = g_renderer->LoadTexture(path, platform::PixelFormat::A8R8G8B8, alphaPath, 1);
+    if (t4kRenderer* renderer = DrawingRenderer())
+      held_.Hold(renderer->LoadTexture(path, platform::PixelFormat::A8R8G8B8, alphaPath, 1));
   }
-  ~ScreenImage() {
-    if (g_renderer != nullptr && texture_ != nullptr) g_renderer->ReleaseTexture(texture_);
-  }
+  ~ScreenImage() { held_.Release(); }
   ScreenImage(const ScreenImage&) = delete;
   ScreenImage& operator=(const ScreenImage&) = delete;
 
-  const t4kTexture* Get() const { return texture_; }
-  float Width() const { return texture_ != nullptr ? static_cast<float>(texture_->width) : 0.0f; }
+  const t4kTexture* Get() const { return held_.Get(); }
+  float Width() const { return held_.Get() != nullptr ? static_cast<float>(held_.Get()->width) : 0.0f; }
 
 private:
-  t4kTexture* texture_ = nullptr;
+  t4kHeldTexture held_;
 };
 
 // One countdown frame's overlay at t (0 to 1 over the countdown).
@@ -217,11 +221,11 @@ int RunPauseMenu() {
     if (keyboard.IsKeyDown(platform::key::F12)) TakeScreenshot();
     FrameEnd();
   }
-  ThePauseMenu = nullptr;
   t4kLogPrint("Pause menu: %d frames, %s\n", menu.frames,
               QuitRequested() ? "quit" : (result == kPauseResumeCode ? "resumed" : "race ended"));
   menu.cursor.Release();
   menu.loaded = 0;
+  ThePauseMenu = nullptr;
   keyboard.ClearPressed();
   DropMouseMovement();
   return result == kPauseResumeCode ? 1 : 0;
