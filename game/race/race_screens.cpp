@@ -10,6 +10,7 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/message_queue.h"
 #include "engine/platform/scan_codes.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/render_target.h"
@@ -66,10 +67,12 @@ void DrawFrozenRaceFrame(t4kColor tint) {
 
 // The window pumping of the countdown, help and win loops, as the race loop does it:
 // false when the frame is skipped (the application is in the background) or the program
-// was asked to quit (then quit is set).
+// was asked to quit (then quit is set). The quit is queued again, so the loops around
+// this one and any started after it meet it too.
 bool PumpScreenFrame(bool& quit) {
   if (PumpMessages() == 1) return false;
   quit = !PumpFrameMessage();
+  if (quit) platform::PostQuitMessage(0);
   return !quit;
 }
 
