@@ -8,14 +8,19 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quellor [--dir DIR] [--race [TRACK [TRUCK]]] [--autopilot] [--fixed-step MS]\n"
-    "               [--max-frames N] [--script FILE] [--bench]\n"
+    "               [--max-frames N] [--script FILE] [--record FILE] [--bench]\n"
     "  --dir DIR               change to DIR first\n"
     "  --race [TRACK [TRUCK]]  skip the front end: a random race, or track slot TRACK (0 to 4),\n"
     "                          optionally with truck folder TRUCK\n"
     "  --autopilot             the player's truck drives itself\n"
     "  --fixed-step MS         every presented frame advances the clock by MS milliseconds\n"
-    "  --max-frames N          quit after N presented frames with exit status 3\n"
-    "  --script FILE           replay the input events listed in FILE\n"
+    "                          (while inactive, every pass of the frame loop does)\n"
+    "  --max-frames N          quit after N frames (presented, or passed inactive under\n"
+    "                          --fixed-step) with exit status 3\n"
+    "  --script FILE           replay the input events listed in FILE, or a run --record wrote\n"
+    "                          (frame by frame; the live keyboard and mouse are ignored)\n"
+    "  --record FILE           write every frame's clock step and every input event to FILE,\n"
+    "                          as a script that replays the run exactly\n"
     "  --bench                 print frame-time statistics per frame loop at exit\n";
 
 // Walks the arguments once, filling the options; the first fault stops it.
@@ -118,6 +123,12 @@ private:
         if (value->empty()) return Fail("--script needs a file");
         options.scriptPath = *value;
       }
+    } else if (argument == "--record") {
+      if (!FirstTime(argument, seenRecord_)) return;
+      if (const auto value = RequiredValue(argument, "a file")) {
+        if (value->empty()) return Fail("--record needs a file");
+        options.recordPath = *value;
+      }
     } else if (argument == "--bench") {
       if (FirstTime(argument, seenBench_)) options.bench = true;
     } else if (argument.starts_with("-")) {
@@ -153,6 +164,7 @@ private:
   bool seenFixedStep_ = false;
   bool seenMaxFrames_ = false;
   bool seenScript_ = false;
+  bool seenRecord_ = false;
   bool seenBench_ = false;
 };
 

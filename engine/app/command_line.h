@@ -22,8 +22,9 @@ struct RunOptions {
   std::string raceTruck;           // --race TRACK TRUCK: the truck folder, else drawn
   bool autopilot = false;          // --autopilot: the player's truck drives itself
   uint32_t fixedStepMs = 0;        // --fixed-step: virtual milliseconds per frame; 0 real time
-  uint64_t maxFrames = 0;          // --max-frames: presented frames before giving up; 0 no limit
+  uint64_t maxFrames = 0;          // --max-frames: frames before giving up; 0 no limit
   std::string scriptPath;          // --script: input replay file; empty for none
+  std::string recordPath;          // --record: file to write the run's input to; empty for none
   bool bench = false;              // --bench: frame-time statistics at exit
 };
 

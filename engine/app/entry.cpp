@@ -11,8 +11,14 @@ int RunGuarded(const std::function<int()>& body) {
   try {
     return body();
   } catch (const FrameLimitReached& limit) {
-    std::fprintf(stderr, "quellor: stopped after %llu presented frames (--max-frames)\n",
-                 static_cast<unsigned long long>(limit.presentedFrames));
+    if (limit.skippedFrames == 0) {
+      std::fprintf(stderr, "quellor: stopped after %llu presented frames (--max-frames)\n",
+                   static_cast<unsigned long long>(limit.presentedFrames));
+    } else {
+      std::fprintf(stderr, "quellor: stopped after %llu presented and %llu inactive frames (--max-frames)\n",
+                   static_cast<unsigned long long>(limit.presentedFrames),
+                   static_cast<unsigned long long>(limit.skippedFrames));
+    }
     return kExitFrameLimit;
   } catch (const char* text) {
     platform::ShowMessageBox("Exception", text != nullptr ? text : "", MainWindow);

@@ -27,7 +27,13 @@ void FrameMonitor::Step() {
     presentedAtLastFrame_ = presented;
     lastFrameTime_ = now;
   }
-  if (frameLimit_ != 0 && presented >= frameLimit_) throw FrameLimitReached{presented};
+  const uint64_t skipped = platform::SkippedFrames();
+  if (frameLimit_ != 0 && presented + skipped >= frameLimit_) throw FrameLimitReached{presented, skipped};
+}
+
+void FrameMonitor::StepInactive() {
+  Step();
+  RestartTiming();
 }
 
 void FrameMonitor::RestartTiming() {

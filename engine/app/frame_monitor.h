@@ -1,8 +1,9 @@
 #pragma once
 // Watches the frames of the run: which frame loop is running, how long each presented
-// frame took (for --bench), and when the run has presented as many frames as
-// --max-frames allows. Every frame loop opens a FrameLoopScope under its name and calls
-// Step once per frame (the frame-loop message pumping does it).
+// frame took (for --bench), and when the run has had as many frames as --max-frames
+// allows (presented ones, and the fixed-step clock's steps while the game is inactive).
+// Every frame loop opens a FrameLoopScope under its name and calls Step once per frame,
+// StepInactive once per inactive pass (the frame-loop message pumping does both).
 
 #include <chrono>
 #include <cstdint>
@@ -15,13 +16,14 @@
 // it, shuts down and ends the program with kExitFrameLimit.
 struct FrameLimitReached {
   uint64_t presentedFrames = 0;
+  uint64_t skippedFrames = 0;  // fixed-step clock steps taken while inactive
 };
 
 class FrameMonitor {
 public:
   using Clock = std::chrono::steady_clock;
 
-  // Ends the run after this many presented frames; 0 for no limit.
+  // Ends the run after this many frames, presented or skipped while inactive; 0 for no limit.
   void SetFrameLimit(uint64_t maxFrames) { frameLimit_ = maxFrames; }
 
   // Starts or stops recording frame times.
@@ -36,6 +38,10 @@ public:
   // Once per frame: records the frames presented since the last step against the running
   // loop, then throws FrameLimitReached when the limit has been reached.
   void Step();
+
+  // Once per pass in which nothing is drawn (the game is inactive): as Step, and the time
+  // spent waiting is no frame's own, so the next frame is timed from now.
+  void StepInactive();
 
   // The frame times recorded so far.
   const FrameStats& Stats() const { return stats_; }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "engine/app/shell.h"
 #include "engine/app/startup.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/input_recorder.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_queue.h"
@@ -47,7 +49,9 @@ StartUpSettings GameSettings() {
 int RunEngine(const RunOptions& options) {
   if (CreateMainWindow() == 0) return kExitFailure;
   std::string error;
-  if (!StartUp(GameSettings(), error)) {
+  StartUpSettings settings = GameSettings();
+  settings.presentAtOnce = options.bench;
+  if (!StartUp(settings, error)) {
     platform::ShowMessageBox("Error", error, MainWindow);
     return kExitFailure;
   }
@@ -66,15 +70,34 @@ void PrintBenchLines() {
   std::fflush(stdout);
 }
 
-// Everything after the command line has been understood; the exit status.
-int Run(const RunOptions& options) {
-  // The script is named from where the program was started, before --dir moves away.
-  std::filesystem::path scriptPath = options.scriptPath;
-  std::error_code absoluteFailure;
-  if (!scriptPath.empty()) {
-    const std::filesystem::path absolutePath = std::filesystem::absolute(scriptPath, absoluteFailure);
-    if (!absoluteFailure) scriptPath = absolutePath;
+// A file named on the command line, from the folder the program was started in.
+std::filesystem::path FromLaunchFolder(const std::string& name) {
+  std::filesystem::path path = name;
+  std::error_code failure;
+  if (!path.empty()) {
+    const std::filesystem::path absolutePath = std::filesystem::absolute(path, failure);
+    if (!failure) path = absolutePath;
   }
+  return path;
+}
+
+// The first lines of a recording: what it is and how the run was started, since a
+// replay must be started the same way (the same data, --race and --autopilot).
+std::string RecordingHeader(std::span<const std::string_view> arguments) {
+  std::string header = "replay with --script FILE and the same options\nstarted as: quellor";
+  for (const std::string_view argument : arguments) {
+    header += " ";
+    header += argument;
+  }
+  return header;
+}
+
+// Everything after the command line has been understood; the exit status.
+int Run(const RunOptions& options, std::span<const std::string_view> arguments) {
+  // The script and the recording are named from where the program was started, before
+  // --dir moves away.
+  const std::filesystem::path scriptPath = FromLaunchFolder(options.scriptPath);
+  const std::filesystem::path recordPath = FromLaunchFolder(options.recordPath);
   if (!options.dir.empty()) {
     std::error_code failure;
     std::filesystem::current_path(options.dir, failure);
@@ -89,7 +112,22 @@ int Run(const RunOptions& options) {
   platform::InputScript script;
   if (!scriptPath.empty()) {
     if (!script.Load(scriptPath.string())) return UsageError(script.Error());
+    if (!script.Notice().empty()) std::fprintf(stderr, "quellor: %s\n", script.Notice().c_str());
     platform::SetInputScript(&script);
+  }
+  const bool replaysFrames = !script.FrameSteps().empty();
+  platform::InputRecorder recorder;
+  if (!recordPath.empty() && !recorder.Open(recordPath.string(), RecordingHeader(arguments))) {
+    platform::SetInputScript(nullptr);
+    return UsageError(recorder.Error());
+  }
+  // A recorded or replayed run reads real time once per frame, so that every step can
+  // be written down and taken again.
+  if ((recorder.IsOpen() || replaysFrames) && options.fixedStepMs == 0) platform::SetFrameClock(true);
+  if (replaysFrames) platform::SetStepSource([&script] { return script.TakeFrameStep(); });
+  if (recorder.IsOpen()) {
+    platform::SetStepObserver([&recorder](uint32_t fromMs, uint32_t stepMs) { recorder.Frame(fromMs, stepMs); });
+    platform::SetInputRecorder(&recorder);
   }
   TheFrameMonitor().SetFrameLimit(options.maxFrames);
   TheFrameMonitor().SetStatsEnabled(options.bench);
@@ -97,7 +135,11 @@ int Run(const RunOptions& options) {
 
   const int status = RunGuarded([&] { return RunEngine(options); });
   ShutDown();
+  platform::SetInputRecorder(nullptr);
+  platform::SetStepObserver({});
+  platform::SetStepSource({});
   platform::SetInputScript(nullptr);
+  recorder.Close();
   if (options.bench) PrintBenchLines();
   return status;
 }
@@ -112,5 +154,5 @@ int main(int argc, char** argv) {
     return kExitNormal;
   }
   if (!commandLine.options) return UsageError(commandLine.error);
-  return Run(*commandLine.options);
+  return Run(*commandLine.options, arguments);
 }

@@ -4,7 +4,9 @@
 
 #include "engine/app/frame_monitor.h"
 #include "engine/app/window_icon.h"
+#include "engine/core/log.h"
 #include "engine/input/mouse.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/gpu_device.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/mouse_source.h"
@@ -21,6 +23,17 @@ bool DispatchNextMessage(platform::Message& message) {
   platform::TranslateMessage(message);
   platform::DispatchMessage(message);
   return true;
+}
+
+// Dispatches the pending messages up to the quit message, which stays queued; true when
+// the quit is waiting.
+bool DispatchUpToQuit() {
+  platform::Message message;
+  while (platform::PeekMessage(message)) {
+    if (message.kind == platform::MessageKind::Quit) return true;
+    DispatchNextMessage(message);
+  }
+  return false;
 }
 
 }  // namespace
@@ -68,26 +81,24 @@ void MainWindowProc(const platform::Message& message) {
 void OnActivate() {
   if (AppInactive != 1) return;
   AppInactive = 0;
+  t4kLogPrint("Application activated\n");
   if (AppMouse != nullptr) AppMouse->Acquire();
 }
 
 void OnDeactivate() {
   if (AppInactive != 0) return;
   AppInactive = 1;
+  t4kLogPrint("Application deactivated: the game waits\n");
   if (AppMouse != nullptr) AppMouse->Release();
 }
 
 int PumpMessages() {
   if (AppInactive == 0) return 0;
-  platform::Message message;
-  while (platform::PeekMessage(message)) {
-    if (!DispatchNextMessage(message)) {
-      // Taken from the queue here, the quit would never reach the loop that must end.
-      platform::PostQuitMessage(message.exitCode);
-      break;
-    }
-  }
-  return 1;
+  platform::OnFrameSkipped();
+  TheFrameMonitor().StepInactive();
+  platform::WaitMessage(kInactiveWaitMs);
+  // A quit is left for the frame pumping that follows, which ends the loop.
+  return DispatchUpToQuit() ? 0 : 1;
 }
 
 bool PumpFrameMessage() {
@@ -97,4 +108,10 @@ bool PumpFrameMessage() {
     if (!DispatchNextMessage(message)) return false;
   }
   return true;
+}
+
+FramePump PumpFrame() {
+  if (PumpMessages() == 1) return FramePump::Skip;
+  TheFrameMonitor().Step();
+  return DispatchUpToQuit() ? FramePump::Quit : FramePump::Draw;
 }

@@ -43,9 +43,33 @@ void OnActivate();
 // The game goes to the background: AppInactive 1 and the mouse released, on a change only.
 void OnDeactivate();
 
+// How long an inactive pass waits for the next window message before it gives up.
+inline constexpr uint32_t kInactiveWaitMs = 20;
+
+// What a frame loop does after pumping.
+enum class FramePump : uint8_t {
+  Draw,  // the application is active: run and draw the frame
+  Skip,  // the application is inactive: nothing to run or draw; pump again
+  Quit,  // the quit message came: the loop's function returns at once
+};
+
+// The pumping every frame loop calls once at the top of each pass, and the only one it
+// needs: PumpMessages, then (unless the frame is skipped) the frame pumping of
+// PumpFrameMessage, except that the quit message is never taken from the queue: every
+// enclosing loop, and any loop started later, meets it at its next pass and ends too.
+//   while (...) {
+//     const FramePump pump = PumpFrame();
+//     if (pump == FramePump::Quit) return ...;
+//     if (pump == FramePump::Skip) continue;
+//     ... the frame ...
+//   }
+FramePump PumpFrame();
+
 // While the application is active: 0 at once, the queue untouched. While it is inactive:
-// dispatches every pending message and returns 1, so the caller skips its frame. A quit
-// message ends the pumping and is queued again for the caller's own pumping to see.
+// advances the fixed-step clock by one step (and the frame monitor, which may end the run
+// at the frame limit), waits up to kInactiveWaitMs for a message, dispatches every pending
+// message and returns 1, so the caller skips its frame. A quit message stops it: the quit
+// stays queued and the result is 0, so the caller's frame pumping meets it and ends the loop.
 int PumpMessages();
 
 // The frame loops' pumping, once per frame: counts the frame for the frame monitor (which

@@ -32,6 +32,7 @@ bool StartDisplay(const StartUpSettings& settings, std::string& error) {
   g_renderer = OwnedRenderer().get();
   if (!g_renderer->Create(*MainWindow)) return Fail(error, "Render Device Creation Failed");
   AppMouse = &GameMouse();
+  g_renderer->presentAtOnce = settings.presentAtOnce;
   // Read only now: reading the mode logs it, and creating the device started the log afresh.
   const DisplayModeRequest mode = settings.readDisplayMode();
   if (!g_renderer->SetMode(mode.width, mode.height, mode.depth, mode.flags)) {

@@ -24,6 +24,7 @@ struct StartUpSettings {
   std::function<void()> load;                             // first of all: the stored settings
   std::function<DisplayModeRequest()> readDisplayMode;    // once the log has started (it logs the mode)
   std::function<platform::PixelFormat()> apply;           // once the mode is set: the default texture format
+  bool presentAtOnce = false;  // benchmarks: a window presents without waiting for the display
 };
 
 // The resource archive mounted at the end of start-up; a missing one is no error.

@@ -144,8 +144,10 @@ bool GpuDevice::Initialise(SDL_Window* window, const GpuModeRequest& mode) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   if (!windowed_) EnterFullScreen(window, mode);
-  // Full screen presents at once; a window waits for the display as players expect.
-  SDL_GL_SetSwapInterval(0);
+  // Full screen presents at once; a window waits for the display when asked to.
+  const int interval = windowed_ && mode.waitForVerticalBlank ? 1 : 0;
+  presentInterval_ = SDL_GL_SetSwapInterval(interval) == 0 ? interval : 0;
+  if (presentInterval_ != interval) SDL_GL_SetSwapInterval(0);
   ApplyDefaultStates();
   return true;
 }

@@ -51,6 +51,7 @@ struct GpuModeRequest {
   int colourBits = 16;                          // 16: R5G6B5 back buffer; otherwise X8R8G8B8
   PixelFormat depthFormat = PixelFormat::D16;   // D16 or D24S8
   bool windowed = true;
+  bool waitForVerticalBlank = false;  // a window presents on the display's vertical blank
 };
 
 // What the device can do.
@@ -109,6 +110,9 @@ public:
   PixelFormat BackBufferFormat() const { return backBufferFormat_; }
   PixelFormat DepthFormat() const { return depthFormat_; }
   bool IsWindowed() const { return windowed_; }
+  // Vertical blanks each present waits for: 1 in a window that asked for it, otherwise 0
+  // (full screen presents at once, as do windows where the driver cannot wait).
+  int PresentInterval() const { return presentInterval_; }
   // True when textures of the format can be made.
   bool IsTextureFormatSupported(PixelFormat format) const;
 
@@ -265,6 +269,7 @@ private:
   PixelFormat backBufferFormat_ = PixelFormat::X8R8G8B8;
   PixelFormat depthFormat_ = PixelFormat::D16;
   bool windowed_ = true;
+  int presentInterval_ = 0;
   int drawingBackBuffer_ = 0;     // which of the two back-buffer framebuffers is drawn into
   int presentedBackBuffer_ = -1;  // which holds the last presented frame
 

@@ -3,28 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
 
+#include "engine/platform/live_sources.h"
 #include "engine/platform/message_queue.h"
 
 namespace platform {
-namespace {
-
-// The live sources, fed by the event pump.
-std::vector<KeyboardSource*>& LiveSources() {
-  static std::vector<KeyboardSource*> sources;
-  return sources;
-}
-
-}  // namespace
 
 KeyboardSource::KeyboardSource() : started_(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
-  if (started_) LiveSources().push_back(this);
+  if (started_) LiveSources<KeyboardSource>::Add(this);
 }
 
 KeyboardSource::~KeyboardSource() {
   if (!started_) return;
-  std::erase(LiveSources(), this);
+  LiveSources<KeyboardSource>::Remove(this);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -44,7 +35,7 @@ void KeyboardSource::Discard() {
 }
 
 void KeyboardSource::Deliver(const KeyEvent& event) {
-  for (KeyboardSource* source : LiveSources()) source->Append(event);
+  for (KeyboardSource* source : LiveSources<KeyboardSource>::All()) source->Append(event);
 }
 
 void KeyboardSource::Append(const KeyEvent& event) {

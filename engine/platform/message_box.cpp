@@ -4,27 +4,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/platform/mouse_source.h"
+#include "engine/platform/video_driver.h"
 #include "engine/platform/window.h"
 
 namespace platform {
 namespace {
 
-// True when a driver with no screen is chosen (the offscreen and dummy drivers).
-bool IsHeadlessDriver(const char* driver) {
-  return driver != nullptr &&
-         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 // True when a box could appear on a screen: SDL's video is not headless, and a display
 // server is named.
 bool DisplayAvailable() {
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver()
-                                                        : std::getenv("SDL_VIDEODRIVER");
-  if (IsHeadlessDriver(driver)) return false;
+  if (HeadlessVideo()) return false;
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 

@@ -15,6 +15,7 @@
 
 namespace platform {
 
+class InputRecorder;
 class InputScript;
 
 enum class MessageKind : uint8_t {
@@ -66,9 +67,19 @@ private:
 // Installs the window procedure; an empty handler removes it.
 void SetMessageHandler(MessageHandler handler);
 
-// Installs the input replay whose due events each pump pushes into SDL's queue first;
-// null removes it. The script must outlive its installation.
+// Installs the input replay whose due events each pump takes in, in place of the live
+// keyboard, mouse and focus (only the window system's quit still comes through); null
+// removes it. The script must outlive its installation.
 void SetInputScript(InputScript* script);
+
+// True while an input script stands in for the live keyboard and mouse.
+bool ScriptedInput();
+
+// Installs the recorder that writes down every input event the pump takes in; null
+// removes it. While a script or a recorder is installed, exposure notices make no paint
+// messages (they carry nothing a run depends on and could not be replayed). The
+// recorder must outlive its installation.
+void SetInputRecorder(InputRecorder* recorder);
 
 // Takes every event SDL has pending into the queue, feeding the input sources.
 void PumpEvents();
@@ -80,6 +91,11 @@ bool PeekMessage(Message& out);
 // is the quit message (and when SDL is not running and nothing is pending: no message
 // can ever come, so out is then a quit message too).
 bool GetMessage(Message& out);
+
+// Waits until a message is pending or timeoutMs have passed, without using the processor
+// meanwhile; true when a message is pending. A signal that ends the program (SIGTERM,
+// SIGINT) arrives as the quit message and ends the wait too.
+bool WaitMessage(uint32_t timeoutMs);
 
 // For a key going down that types a character, queues a Char message right after it.
 // True when one was queued.

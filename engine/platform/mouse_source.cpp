@@ -2,31 +2,19 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <vector>
-
+#include "engine/platform/live_sources.h"
 #include "engine/platform/message_queue.h"
 #include "engine/platform/window.h"
 
 namespace platform {
-namespace {
-
-// The live sources, fed by the event pump. The list is never destroyed: sources held by
-// statics made before it (the game's mouse) still leave it at program exit.
-std::vector<MouseSource*>& LiveSources() {
-  static auto* const sources = new std::vector<MouseSource*>;
-  return *sources;
-}
-
-}  // namespace
 
 MouseSource::MouseSource() : started_(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
-  if (started_) LiveSources().push_back(this);
+  if (started_) LiveSources<MouseSource>::Add(this);
 }
 
 MouseSource::~MouseSource() {
   if (!started_) return;
-  std::erase(LiveSources(), this);
+  LiveSources<MouseSource>::Remove(this);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -45,7 +33,7 @@ bool MouseSource::Read(MouseState& out) {
 }
 
 void MouseSource::DeliverMotion(int32_t dx, int32_t dy) {
-  for (MouseSource* source : LiveSources()) {
+  for (MouseSource* source : LiveSources<MouseSource>::All()) {
     if (!source->acquired_) continue;
     source->state_.x = AxisAdd(source->state_.x, dx);
     source->state_.y = AxisAdd(source->state_.y, dy);
@@ -53,19 +41,19 @@ void MouseSource::DeliverMotion(int32_t dx, int32_t dy) {
 }
 
 void MouseSource::DeliverWheel(int32_t notches) {
-  for (MouseSource* source : LiveSources()) {
+  for (MouseSource* source : LiveSources<MouseSource>::All()) {
     if (source->acquired_) source->state_.wheel = AxisAdd(source->state_.wheel, WheelTravel(notches));
   }
 }
 
 void MouseSource::DeliverButton(MouseButton button, bool down) {
-  for (MouseSource* source : LiveSources()) {
+  for (MouseSource* source : LiveSources<MouseSource>::All()) {
     source->state_.buttons[static_cast<size_t>(button)] = down ? 1 : 0;
   }
 }
 
 void MouseSource::DeliverFocusLost() {
-  for (MouseSource* source : LiveSources()) source->acquired_ = false;
+  for (MouseSource* source : LiveSources<MouseSource>::All()) source->acquired_ = false;
 }
 
 void Cursor::Position(int& x, int& y) const {
@@ -86,7 +74,8 @@ void Cursor::Warp(const Window& window, int x, int y) {
 void Cursor::Confine(const Window& window) {
   if (window.Handle() == nullptr) return;
   Free();
-  SDL_SetWindowGrab(window.Handle(), SDL_TRUE);
+  // A replay has no use for the live pointer, so it leaves it free to leave the window.
+  if (!ScriptedInput()) SDL_SetWindowGrab(window.Handle(), SDL_TRUE);
   confinedWindowId_ = SDL_GetWindowID(window.Handle());
 }
 

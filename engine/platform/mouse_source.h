@@ -89,7 +89,8 @@ public:
   // does not reach the mouse sources' axes.
   void Warp(const Window& window, int x, int y);
 
-  // Keeps the cursor inside the window until Free.
+  // Keeps the cursor inside the window until Free (in a replay of scripted input only
+  // as far as IsConfined goes: the live pointer stays free).
   void Confine(const Window& window);
 
   // Lets the cursor leave the window it was confined to.

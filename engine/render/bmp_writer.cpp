@@ -14,11 +14,12 @@ void Put(std::array<uint8_t, 54>& header, size_t offset, uint32_t value, int byt
   for (int i = 0; i < bytes; ++i) header[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// Both headers; the file-size field is left 0.
+// Both headers, the file-size field holding the size of the whole file.
 std::array<uint8_t, 54> Headers(int width, int height) {
   std::array<uint8_t, 54> header{};
   header[0] = 'B';
   header[1] = 'M';
+  Put(header, 2, Bmp24FileBytes(width, height), 4);
   Put(header, 10, kPixelDataOffset, 4);
   Put(header, 14, kInfoHeaderSize, 4);
   Put(header, 18, static_cast<uint32_t>(width), 4);

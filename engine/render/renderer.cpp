@@ -6,6 +6,7 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/gpu_toolkit.h"
+#include "engine/platform/video_driver.h"
 #include "engine/render/format_names.h"
 #include "engine/render/texture.h"
 
@@ -59,6 +60,10 @@ const GpuDisplayMode* ChooseDisplayMode(std::span<const GpuDisplayMode> modes, i
   return FindMode(modes, width, height, PixelFormat::R5G6B5);
 }
 
+bool PresentWaitsForVerticalBlank(bool windowed, bool presentAtOnce, bool headless) {
+  return windowed && !presentAtOnce && !headless;
+}
+
 t4kRenderer::~t4kRenderer() {
   while (textures != nullptr) {
     t4kTexture* texture = textures;
@@ -92,6 +97,7 @@ bool t4kRenderer::SetMode(int width, int height, int depth, uint32_t flags) {
   platform::GpuModeRequest request;
   request.depthFormat = (flags & kModeDepthStencil) ? PixelFormat::D24S8 : PixelFormat::D16;
   request.windowed = (flags & kModeWindowed) != 0;
+  request.waitForVerticalBlank = PresentWaitsForVerticalBlank(request.windowed, presentAtOnce, platform::HeadlessVideo());
   deviceType = (flags & kModeReference) ? t4kDeviceType::Reference : t4kDeviceType::Hardware;
   requestedDepth = depth;
 

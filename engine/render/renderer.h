@@ -65,6 +65,11 @@ struct MaterialBindingKey {
   bool operator==(const MaterialBindingKey&) const = default;
 };
 
+// Whether presenting waits for the display's vertical blank: only in a window, and
+// neither for benchmarks (presentAtOnce) nor on a headless driver, where waiting would
+// measure or show nothing.
+bool PresentWaitsForVerticalBlank(bool windowed, bool presentAtOnce, bool headless);
+
 class t4kRenderer {
 public:
   t4kRenderer() = default;
@@ -156,6 +161,7 @@ public:
   // --- The device's record --------------------------------------------------------
   platform::Window* window = nullptr;
   t4kDeviceType deviceType = t4kDeviceType::Hardware;
+  bool presentAtOnce = false;  // set before SetMode: a window presents without waiting too
   std::unique_ptr<platform::GpuDevice> device;
   platform::GpuCaps caps;
   Vector3 eye;

@@ -205,8 +205,9 @@ bool RunRaceLoop() {
   const platform::GpuCounters countersAtStart = g_renderer->device->Counters();
   int framesDriven = 0;
   while (RaceRunning == 1) {
-    if (PumpMessages() == 1) continue;
-    if (!PumpFrameMessage()) return false;
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     if (keyboard.WasKeyPressed(platform::key::Escape)) {
       RaceRunning = RunPauseMenu();
       if (QuitRequested()) return false;

@@ -10,7 +10,6 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/clock.h"
-#include "engine/platform/message_queue.h"
 #include "engine/platform/scan_codes.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/render_target.h"
@@ -63,17 +62,6 @@ float SecondsSince(uint32_t startTick) {
 void DrawFrozenRaceFrame(t4kColor tint) {
   const float side = ScreenTarget.textureWidth;
   DrawSprite(0.0f, 0.0f, side, side, tint, ScreenTarget.Texture());
-}
-
-// The window pumping of the countdown, help and win loops, as the race loop does it:
-// false when the frame is skipped (the application is in the background) or the program
-// was asked to quit (then quit is set). The quit is queued again, so the loops around
-// this one and any started after it meet it too.
-bool PumpScreenFrame(bool& quit) {
-  if (PumpMessages() == 1) return false;
-  quit = !PumpFrameMessage();
-  if (quit) platform::PostQuitMessage(0);
-  return !quit;
 }
 
 // Drops the mouse movement made while a screen was up, so it does not reach the race.
@@ -155,12 +143,11 @@ bool RunCountdown() {
   t4kKeyboard& keyboard = GameKeyboard();
   const uint32_t start = platform::TickCount();
   int frames = 0;
-  bool quit = false;
   while (SecondsSince(start) < kCountdownSeconds) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    // As the race loop pumps: the quit stays queued for the loops around this one.
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     // The race has not started: the opponent waits at the start of its recorded path.
     RaceStartTime = platform::TickCount();
     FrameBegin();
@@ -241,13 +228,11 @@ bool RunHelpScreen() {
   t4kKeyboard& keyboard = GameKeyboard();
   keyboard.ClearPressed();
   bool closed = false;
-  bool quit = false;
   int frames = 0;
   while (!closed) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     g_renderer->BeginFrame(true);
     g_renderer->SetMaterial(nullptr);
     g_renderer->SetBlendMode(BM_ALPHA);
@@ -271,12 +256,10 @@ bool RunWinScreen() {
   t4kKeyboard& keyboard = GameKeyboard();
   const uint32_t start = platform::TickCount();
   int frames = 0;
-  bool quit = false;
   while (SecondsSince(start) < kWinSeconds) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     FrameBegin();
     DrawRaceScene();
     g_renderer->SetBlendMode(BM_ALPHA);

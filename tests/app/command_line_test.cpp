@@ -43,6 +43,7 @@ TEST_P(ValidCommandLineTest, FillsTheOptions) {
   EXPECT_EQ(got.fixedStepMs, want.fixedStepMs);
   EXPECT_EQ(got.maxFrames, want.maxFrames);
   EXPECT_EQ(got.scriptPath, want.scriptPath);
+  EXPECT_EQ(got.recordPath, want.recordPath);
   EXPECT_EQ(got.bench, want.bench);
 }
 
@@ -77,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                     o.maxFrames = 5400;
                     o.scriptPath = "in.txt";
                     o.bench = true;
+                  })},
+        ValidCase{"RecordWhileReplaying", {"--script", "old.txt", "--record", "new.txt"},
+                  Options([](RunOptions& o) {
+                    o.scriptPath = "old.txt";
+                    o.recordPath = "new.txt";
                   })},
         ValidCase{"LargestStepAndLimit", {"--fixed-step", "4294967295", "--max-frames", "4294967295"},
                   Options([](RunOptions& o) {
@@ -131,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"FramesWithSign", {"--max-frames", "+5"}, "not \"+5\""},
         InvalidCase{"ScriptMissing", {"--script"}, "--script needs a file"},
         InvalidCase{"ScriptEmpty", {"--script", ""}, "--script needs a file"},
+        InvalidCase{"RecordMissing", {"--record"}, "--record needs a file"},
+        InvalidCase{"RecordEmpty", {"--record", ""}, "--record needs a file"},
+        InvalidCase{"RecordTwice", {"--record", "a", "--record", "b"}, "--record is given more than once"},
         InvalidCase{"TrackOutOfRange", {"--race", "5"}, "from 0 to 4, not \"5\""},
         InvalidCase{"TrackNotANumber", {"--race", "Hauler"}, "not \"Hauler\""},
         InvalidCase{"TruckWithPath", {"--race", "1", "../secret"}, "without path separators"},
@@ -159,7 +168,7 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
   EXPECT_EQ(usage.back(), '\n');
   for (const char* option :
        {"--dir DIR", "--race [TRACK [TRUCK]]", "--autopilot", "--fixed-step MS", "--max-frames N", "--script FILE",
-        "--bench"})
+        "--record FILE", "--bench"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"StandardException", []() -> int { throw std::runtime_error("no memory left"); }, 1,
                   "Exception: no memory left\n"},
         GuardCase{"FrameLimit", []() -> int { throw FrameLimitReached{5400}; }, 3,
-                  "quellor: stopped after 5400 presented frames (--max-frames)\n"}),
+                  "quellor: stopped after 5400 presented frames (--max-frames)\n"},
+        GuardCase{"FrameLimitWhileInactive", []() -> int { throw FrameLimitReached{120, 30}; }, 3,
+                  "quellor: stopped after 120 presented and 30 inactive frames (--max-frames)\n"}),
     [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -93,6 +93,55 @@ INSTANTIATE_TEST_SUITE_P(Limits, FrameLimitTest,
                          testing::Values(LimitCase{0, 0}, LimitCase{1, 1}, LimitCase{3, 3}, LimitCase{6, 6},
                                          LimitCase{7, 0}));
 
+// One pass of a loop while the game is inactive, as the message pumping makes it.
+void InactivePass(FrameMonitor& monitor) {
+  platform::OnFrameSkipped();
+  monitor.StepInactive();
+}
+
+TEST_F(FrameMonitorTest, InactivePassesOfTheFixedStepClockCountTowardTheLimit) {
+  platform::SetFixedStep(33);
+  monitor_.SetFrameLimit(5);
+  monitor_.EnterLoop("race");
+  Present(2);
+  monitor_.Step();
+  InactivePass(monitor_);
+  InactivePass(monitor_);
+  try {
+    InactivePass(monitor_);
+    ADD_FAILURE() << "the fifth frame did not end the run";
+  } catch (const FrameLimitReached& reached) {
+    EXPECT_EQ(reached.presentedFrames, 2u);
+    EXPECT_EQ(reached.skippedFrames, 3u);
+  }
+}
+
+TEST_F(FrameMonitorTest, InactivePassesOnTheRealClockNeverReachTheLimit) {
+  monitor_.SetFrameLimit(2);
+  monitor_.EnterLoop("race");
+  Present(1);
+  monitor_.Step();
+  for (int pass = 0; pass < 10; ++pass) EXPECT_NO_THROW(InactivePass(monitor_));
+  Present(1);
+  EXPECT_THROW(monitor_.Step(), FrameLimitReached);
+}
+
+TEST_F(FrameMonitorTest, AnInactivePassRecordsTheFramesBeforeItButIsNoFrameItself) {
+  platform::SetFixedStep(33);
+  monitor_.SetStatsEnabled(true);
+  monitor_.EnterLoop("race");
+  Present(1);
+  monitor_.Step();
+  Present(1);  // the last frame drawn before the game went to the background
+  InactivePass(monitor_);
+  InactivePass(monitor_);
+  Present(1);
+  monitor_.Step();
+  const std::vector<FrameSummary> summaries = monitor_.Stats().Summaries();
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0].frames, 3u);
+}
+
 TEST_F(FrameMonitorTest, ScopeRestoresTheOuterLoop) {
   FrameMonitor& monitor = TheFrameMonitor();
   monitor.SetStatsEnabled(true);

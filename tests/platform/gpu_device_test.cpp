@@ -254,6 +254,29 @@ TEST_F(GpuDeviceCreation, ASixteenBitRequestGetsASixteenBitBackBuffer) {
   EXPECT_EQ(At(frame, 5, 5), 0xFF204080u);
 }
 
+TEST_F(GpuDeviceCreation, OnlyAWindowThatAsksForItWaitsForTheVerticalBlank) {
+  struct Case {
+    const char* what;
+    bool windowed;
+    bool wait;
+    int interval;
+  };
+  // The offscreen driver lists the common sizes, so 640 x 480 is also a full-screen mode.
+  const Case cases[] = {{"window asking", true, true, 1},
+                        {"window not asking", true, false, 0},
+                        {"full screen asking", false, true, 0}};
+  for (const Case& c : cases) {
+    GpuModeRequest mode{640, 480, 32, PixelFormat::D16, c.windowed};
+    mode.waitForVerticalBlank = c.wait;
+    auto device = GpuDevice::Create(window_, mode);
+    ASSERT_NE(device, nullptr) << c.what;
+    EXPECT_EQ(device->PresentInterval(), c.interval) << c.what;
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), c.interval) << c.what;
+    device.reset();
+    SDL_SetWindowFullscreen(window_, 0);
+  }
+}
+
 // Runs in a child process: makes a device with the environment as it is, and exits 0
 // when it was refused with `logged` in the log, 1 otherwise.
 [[noreturn]] void ExitWithRefusal(SDL_Window* window, const TempWorkDir& workDir, const char* logged) {

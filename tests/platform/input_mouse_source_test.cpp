@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/platform/input_script.h"
 #include "engine/platform/message_queue.h"
 #include "engine/platform/window.h"
 #include "tests/input/sdl_test_events.h"
@@ -99,6 +100,18 @@ TEST_F(MouseSourceTest, ConfinementGrabsTheWindowUntilFreed) {
   cursor.Free();
   EXPECT_FALSE(cursor.IsConfined());
   EXPECT_EQ(SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
+}
+
+TEST_F(MouseSourceTest, AReplayConfinesTheCursorButLeavesTheLivePointerFree) {
+  platform::InputScript script;
+  platform::SetInputScript(&script);
+  platform::Cursor& cursor = platform::SystemCursor();
+  cursor.Confine(window_);
+  EXPECT_TRUE(cursor.IsConfined());
+  EXPECT_EQ(SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
+  cursor.Free();
+  platform::SetInputScript(nullptr);
+  EXPECT_FALSE(cursor.IsConfined());
 }
 
 TEST(Cursor, FreeingAfterTheWindowIsGoneIsHarmless) {

@@ -78,6 +78,117 @@ TEST_F(InputScriptTest, ReadsEveryEventKindWithCommentsBlankLinesAndAnyCase) {
   EXPECT_EQ(events[6].y, 70000);
 }
 
+TEST_F(InputScriptTest, ReadsARecordingsFramesPassesAndEvents) {
+  const std::string text =
+      "# quellor recording\n"
+      "0 keydown 42\n"
+      "0 frame 17\n"
+      "17 keyrepeat 42\n"
+      "17 pass 3\n"
+      "17 mousemotion 10 -20 -4 5\n"
+      "17 frame 0\n"
+      "17 FRAME 33\n"
+      "50 mousewheel -2\n";
+  InputScript script;
+  ASSERT_TRUE(LoadText(script, text)) << script.Error();
+  EXPECT_TRUE(script.Notice().empty());
+  EXPECT_EQ(std::vector<uint32_t>(script.FrameSteps().begin(), script.FrameSteps().end()),
+            (std::vector<uint32_t>{17, 0, 33}));
+  const std::span<const ScriptEvent> events = script.Events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].action, ScriptAction::KeyDown);
+  EXPECT_EQ(events[0].frame, 0u);
+  EXPECT_EQ(events[1].action, ScriptAction::KeyRepeat);
+  EXPECT_EQ(events[1].scanCode, 42);
+  EXPECT_EQ(events[1].frame, 1u);
+  EXPECT_EQ(events[1].pass, 0u);
+  EXPECT_EQ(events[2].action, ScriptAction::MouseMotion);
+  EXPECT_EQ(events[2].pass, 3u);
+  EXPECT_EQ(std::vector<int32_t>({events[2].x, events[2].y, events[2].dx, events[2].dy}),
+            (std::vector<int32_t>{10, -20, -4, 5}));
+  EXPECT_EQ(events[3].action, ScriptAction::MouseWheel);
+  EXPECT_EQ(events[3].notches, -2);
+  EXPECT_EQ(events[3].frame, 3u);
+  EXPECT_EQ(events[3].pass, 0u) << "a frame line starts again at the first pass";
+}
+
+TEST_F(InputScriptTest, EveryEventFormatsAsTheLineThatReadsBackAsIt) {
+  const std::string lines[] = {"0 keydown 200",      "5 keyup 1",          "6 keyrepeat 57",
+                               "7 mousemove -3 480", "8 mousemotion 0 0 -7 9", "9 mousewheel 3",
+                               "10 mousedown middle", "11 mouseup right",   "12 deactivate",
+                               "13 activate",        "4294967295 quit"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  InputScript script;
+  ASSERT_TRUE(LoadText(script, text)) << script.Error();
+  ASSERT_EQ(script.Events().size(), std::size(lines));
+  for (size_t i = 0; i < std::size(lines); ++i) EXPECT_EQ(platform::FormatScriptEvent(script.Events()[i]), lines[i]);
+}
+
+TEST_F(InputScriptTest, ARecordingsLastLineCutShortIsLeftOutAndNamed) {
+  InputScript script;
+  ASSERT_TRUE(LoadText(script, "# quellor recording\n0 frame 33\n33 keydown 1\n33 fra")) << script.Error();
+  EXPECT_EQ(script.FrameSteps().size(), 1u);
+  EXPECT_EQ(script.Events().size(), 1u);
+  EXPECT_NE(script.Notice().find("line 4: cut short, left out"), std::string::npos) << script.Notice();
+  // A cut that leaves a whole line is a shorter recording and nothing more.
+  ASSERT_TRUE(LoadText(script, "# quellor recording\n0 frame 33\n")) << script.Error();
+  EXPECT_TRUE(script.Notice().empty());
+  // Any other script may end without a line end.
+  ASSERT_TRUE(LoadText(script, "0 frame 33\n33 keydown 1")) << script.Error();
+  EXPECT_EQ(script.Events().size(), 1u);
+  EXPECT_TRUE(script.Notice().empty());
+}
+
+// A recording's events wait for the frames ahead of them and for their pass; events a
+// frame has gone by are late and come at once.
+TEST_F(InputScriptTest, EventsComeInTheirFrameAtTheirPass) {
+  InputScript script;
+  ASSERT_TRUE(LoadText(script,
+                       "0 keydown 30\n"
+                       "0 frame 10\n"
+                       "10 pass 2\n"
+                       "10 keyup 30\n"
+                       "10 frame 0\n"
+                       "10 keydown 31\n"
+                       "10 frame 10\n"
+                       "20 keydown 32\n"))
+      << script.Error();
+  std::vector<uint8_t> taken;
+  const auto take = [&](uint32_t nowMs, uint32_t pass) {
+    taken.clear();
+    script.TakeDueEvents(nowMs, pass, [&](const SDL_Event& event) {
+      taken.push_back(platform::ScanCodeFromSdl(event.key.keysym.scancode));
+      return true;
+    });
+    return taken;
+  };
+  using Codes = std::vector<uint8_t>;
+  EXPECT_EQ(take(0, 0), Codes{30});
+  EXPECT_EQ(take(50, 5), Codes{}) << "the frame ahead has not been presented";
+  ASSERT_EQ(script.TakeFrameStep(), 10u);
+  EXPECT_EQ(take(10, 1), Codes{});
+  EXPECT_EQ(take(10, 2), Codes{30});
+  ASSERT_EQ(script.TakeFrameStep(), 0u);
+  ASSERT_EQ(script.TakeFrameStep(), 10u);
+  EXPECT_EQ(take(20, 0), (Codes{31, 32})) << "the late event first, then its own";
+  EXPECT_EQ(script.TakeFrameStep(), std::nullopt);
+  EXPECT_TRUE(script.Finished());
+}
+
+// A script's shift keys hold their modifier, as the keyboard's own do in SDL: from the
+// shift key's press to its release.
+TEST_F(InputScriptTest, AHeldShiftKeyShiftsTheKeysAfterIt) {
+  InputScript script;
+  ASSERT_TRUE(LoadText(script, "0 keydown 54\n0 keydown 30\n0 keyup 54\n0 keydown 31\n")) << script.Error();
+  std::vector<uint16_t> mods;
+  script.TakeDueEvents(0, 0, [&](const SDL_Event& event) {
+    mods.push_back(event.key.keysym.mod);
+    return true;
+  });
+  EXPECT_EQ(mods, (std::vector<uint16_t>{KMOD_RSHIFT, KMOD_RSHIFT, 0, 0}));
+}
+
 TEST_F(InputScriptTest, AnEmptyScriptHasNothingToDo) {
   InputScript script;
   ASSERT_TRUE(LoadText(script, "# nothing but a comment\n\n")) << script.Error();
@@ -135,7 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"0 keydown 1\n# fine\n\n10 keydown 1 # still fine\n20 keyup x\n",
                     "bad scan code \"x\"", 5},
         BadLineCase{"\x7f\x45LF\x02\x01\x01", "bad time \"\x7f\x45LF\x02\x01\x01\"", 1},
-        BadLineCase{"10 keydown 1\x01\n", "bad scan code \"1\x01\"", 1}));
+        BadLineCase{"10 keydown 1\x01\n", "bad scan code \"1\x01\"", 1},
+        BadLineCase{"0 frame\n", "frame takes 1 argument(s), 0 given", 1},
+        BadLineCase{"0 frame 33 1\n", "frame takes 1 argument(s), 2 given", 1},
+        BadLineCase{"0 frame -33\n", "bad step \"-33\" (0 to 4294967295)", 1},
+        BadLineCase{"0 frame 33\n33 frame 4294967296\n", "bad step \"4294967296\"", 2},
+        BadLineCase{"0 pass x\n", "bad pass \"x\"", 1},
+        BadLineCase{"0 frame 50\n50 keydown 1\n40 frame 10\n", "time 40 is before the previous line's 50", 3},
+        BadLineCase{"0 keyrepeat 84\n", "scan code 84 is no key of the keyboard", 1},
+        BadLineCase{"0 mousemotion 1 2 3\n", "mousemotion takes 4 argument(s), 3 given", 1},
+        BadLineCase{"0 mousemotion 1 2 3 z\n", "bad y travel \"z\"", 1},
+        BadLineCase{"0 mousewheel 0\n", "a wheel turn of 0 notches", 1},
+        BadLineCase{"0 mousewheel up\n", "bad number of notches \"up\"", 1},
+        BadLineCase{"# quellor recording\n0 frame 33\n33 frame 3x\n", "bad step \"3x\"", 3}));
 
 TEST_F(InputScriptTest, BinaryBytesAndOverlongWordsAreReportedShortened) {
   std::string text = "10 ";

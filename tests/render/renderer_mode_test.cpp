@@ -120,6 +120,28 @@ TEST(RendererMode, TheFlagsChooseDepthStencilPresentationAndDeviceType) {
   EXPECT_EQ(device.Renderer().deviceType, t4kDeviceType::Reference);
 }
 
+TEST(RendererMode, OnlyAWindowOnAScreenWaitsForTheVerticalBlankAndNeverForABenchmark) {
+  struct Case {
+    bool windowed;
+    bool presentAtOnce;
+    bool headless;
+    bool waits;
+  };
+  for (const Case& c : {Case{true, false, false, true}, Case{false, false, false, false},
+                        Case{true, true, false, false}, Case{true, false, true, false},
+                        Case{false, true, true, false}}) {
+    EXPECT_EQ(PresentWaitsForVerticalBlank(c.windowed, c.presentAtOnce, c.headless), c.waits)
+        << c.windowed << c.presentAtOnce << c.headless;
+  }
+}
+
+TEST(RendererMode, AHeadlessWindowPresentsAtOnce) {
+  const TempWorkDir dir;
+  RenderDevice device(640, 480, 32);
+  ASSERT_TRUE(device.ModeSet());
+  EXPECT_EQ(device.Renderer().device->PresentInterval(), 0);
+}
+
 TEST(RendererMode, TheDefaultStatesAndScreenSizeAreSet) {
   const TempWorkDir dir;
   RenderDevice device(800, 600, 16);

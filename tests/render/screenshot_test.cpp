@@ -76,7 +76,7 @@ TEST_F(Screenshots, TheFileHoldsTheFrameBottomRowFirst) {
   const std::string file = dir().ReadFile("Screen00.BMP");
   ASSERT_EQ(file.size(), 54u + kWidth * kHeight * 3u);
   EXPECT_EQ(file.substr(0, 2), "BM");
-  EXPECT_EQ(Field(file, 2), 0u);
+  EXPECT_EQ(Field(file, 2), file.size());  // the whole file's size
   EXPECT_EQ(Field(file, 10), 54u);
   EXPECT_EQ(Field(file, 14), 40u);
   EXPECT_EQ(Field(file, 18), static_cast<uint32_t>(kWidth));

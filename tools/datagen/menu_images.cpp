@@ -26,17 +26,6 @@ constexpr int kSlotsTop = 35;
 constexpr int kPictureX = 165, kPictureY = 137, kPictureW = 564, kPictureH = 310;
 constexpr int kBackX = 50, kDoneX = 620, kBottomButtonsY = 510;
 
-// The ink's middle of a line of text set from its top: for centring type on a point.
-int InkMiddle(const TypeFace& face, const std::string& text) {
-  const InkBox ink = InkBounds(face.Render(text));
-  return (ink.top + ink.bottom) / 2;
-}
-
-// A line of text centred on cx with its ink's middle on cy.
-void SetCentredOn(Canvas& canvas, const TypeFace& face, const std::string& text, int cx, int cy, const TextStyle& style) {
-  SetText(canvas, face, text, cx, cy - InkMiddle(face, text), style, Align::kCentre);
-}
-
 // The screen's title, centred at the top.
 void SetTitle(Canvas& canvas, const char* title, int top, int size = 64) {
   const TypeFace face(kDisplayFace, size, true);
@@ -250,11 +239,11 @@ Image HighScoresBackground() {
       TextStyle dark;
       dark.fill = Solid({24, 20, 12});
       dark.shadowOpacity = 0.0f;
-      SetCentredOn(canvas, rankFace, rank, 219, y + 15, dark);
+      SetTextCentredOn(canvas, rankFace, rank, 219, y + 15, dark);
     } else {
       TextStyle dim;
       dim.fill = Solid(kDim);
-      SetCentredOn(canvas, rankFace, rank, 219, y + 15, dim);
+      SetTextCentredOn(canvas, rankFace, rank, 219, y + 15, dim);
     }
   }
   SetCaption(canvas, "The ten fastest laps, penalties included", 400, 440, 15, kLabel, Align::kCentre);

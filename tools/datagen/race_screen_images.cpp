@@ -46,13 +46,6 @@ void FadeOutAtEdges(Image& image, int margin) {
     }
 }
 
-// One line of text centred on cx, its ink's vertical middle on cy.
-void SetCentred(Canvas& canvas, const TypeFace& face, const std::string& text, int cx, int cy, const TextStyle& style) {
-  const Mask glyphs = face.Render(text, style.tracking);
-  const InkBox ink = InkBounds(glyphs);
-  SetText(canvas, face, text, cx, cy - (ink.top + ink.bottom) / 2, style, Align::kCentre);
-}
-
 }  // namespace
 
 PictureWithAlpha CursorPicture() {
@@ -73,8 +66,7 @@ Image PauseButton(const char* label) {
   Canvas canvas(button);
   // A dim bar fading out at both ends, with brighter edges above and below.
   canvas.Paint(FadedEnds(RoundRectMask(500, 52, 6.0f), 0.3f), 6, 6, Gradient({70, 70, 70}, {40, 40, 40}, 6, 52));
-  Mask edge(500, 2);
-  for (int x = 0; x < 500; ++x) edge.Set(x, 0, 1.0f), edge.Set(x, 1, 1.0f);
+  const Mask edge = RoundRectMask(500, 2, 0.0f);
   canvas.Paint(FadedEnds(edge, 0.35f), 6, 6, Solid({170, 170, 170}));
   canvas.Paint(FadedEnds(edge, 0.35f), 6, 56, Solid({110, 110, 110}));
   const TypeFace face(kDisplayFace, 46, true);
@@ -93,24 +85,14 @@ Image PauseButton(const char* label) {
 Image ReadyPicture() {
   Image ready(256, 128);
   Canvas canvas(ready);
-  const TypeFace face(kDisplayFace, 116, true);
+  const TypeFace face(kDisplayFace, 100, true);
   const Mask glyphs = face.Render("READY", 6);
   const InkBox ink = InkBounds(glyphs);
   const int x = 128 - (ink.left + ink.right) / 2;
   const int y = 62 - (ink.top + ink.bottom) / 2;
   canvas.Glow(glyphs, x, y, 6, {120, 120, 120}, 1.0f);
-  // Speed lines either side of the word.
-  for (int i = 0; i < 3; ++i) {
-    Mask line(60 - i * 14, 3);
-    for (int p = 0; p < line.Width(); ++p)
-      for (int r = 0; r < 3; ++r) line.Set(p, r, (p + 0.5f) / line.Width());
-    const int row = y + ink.top + 18 + i * 26;
-    canvas.Paint(line, x + ink.left - line.Width() - 6, row, Solid({200, 200, 200}));
-  }
   canvas.Paint(glyphs, x, y, Gradient(kWhite, {200, 200, 200}, static_cast<float>(y + ink.top), static_cast<float>(ink.Height())));
-  Mask rule(ink.Width(), 3);
-  for (int p = 0; p < rule.Width(); ++p)
-    for (int r = 0; r < 3; ++r) rule.Set(p, r, 1.0f);
+  const Mask rule = RoundRectMask(ink.Width(), 3, 0.0f);
   canvas.Paint(FadedEnds(rule, 0.25f), x + ink.left, y + ink.bottom + 6, Solid({230, 230, 230}));
   // Added to the screen at up to five times its size: the glow's faint tail must not
   // show the picture's edges.
@@ -138,7 +120,7 @@ void DrawKeyCap(Canvas& canvas, const TypeFace& face, int x, int y, int w, int h
   TextStyle ink;
   ink.fill = Solid({26, 30, 40});
   ink.shadowOpacity = 0.0f;
-  SetCentred(canvas, face, label, x + w / 2, y + h / 2, ink);
+  SetTextCentredOn(canvas, face, label, x + w / 2, y + h / 2, ink);
 }
 
 // A round pad button, as the pad's face buttons look.
@@ -151,7 +133,7 @@ void DrawPadButton(Canvas& canvas, const TypeFace& face, int cx, int cy, const s
   ink.shadowOpacity = 0.5f;
   ink.shadowOffset = 1;
   ink.shadowBlur = 1;
-  SetCentred(canvas, face, label, cx, cy, ink);
+  SetTextCentredOn(canvas, face, label, cx, cy, ink);
 }
 
 struct HelpRow {
@@ -234,7 +216,7 @@ void DrawHelpColumn(Canvas& canvas, const char* heading, const HelpRow (&rows)[N
 Image HelpPage() {
   Image page = ThemeBackground(41);
   Canvas canvas(page);
-  const TypeFace title(kDisplayFace, 66);
+  const TypeFace title(kDisplayFace, 66, true);
   SetText(canvas, title, "HOW TO DRIVE", 400, 26, TitleStyle(title), Align::kCentre);
   DrawChequer(canvas, 40, 96, 720, 10, 5, 0.55f);
   DrawHelpColumn(canvas, "KEYBOARD", kKeyboardRows, 40, 356, 150);
@@ -242,7 +224,7 @@ Image HelpPage() {
   const TypeFace footer(kTextFace, 18, true);
   TextStyle style;
   style.fill = Solid(kWhite);
-  SetCentred(canvas, footer, "Press SPACE or ESC to return to the race", 400, 548, style);
+  SetTextCentredOn(canvas, footer, "Press SPACE or ESC to return to the race", 400, 548, style);
   return page;
 }
 
@@ -298,13 +280,13 @@ PictureWithAlpha WinPicture() {
   banner.radius = 6.0f;
   banner.rimWidth = 3.0f;
   DrawPanel(canvas, 30, 238, 452, 100, banner);
-  const TypeFace title(kDisplayFace, 96);
-  SetCentred(canvas, title, "FINISH", 256, 290, TitleStyle(title));
+  const TypeFace title(kDisplayFace, 96, true);
+  SetTextCentredOn(canvas, title, "FINISH", 256, 290, TitleStyle(title));
   const TypeFace subtitle(kTextFace, 22, true);
   TextStyle style;
   style.fill = Solid(kLabel);
   style.tracking = 3;
-  SetCentred(canvas, subtitle, "RACE COMPLETE", 256, 396, style);
+  SetTextCentredOn(canvas, subtitle, "RACE COMPLETE", 256, 396, style);
   return win;
 }
 

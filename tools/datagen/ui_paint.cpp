@@ -253,6 +253,16 @@ Mask ArrowMask(int side, int dx, int dy) {
   return PolygonMask(side, side, turned);
 }
 
+int InkMiddle(const TypeFace& face, std::string_view text, int tracking) {
+  const InkBox ink = InkBounds(face.Render(text, tracking));
+  return (ink.top + ink.bottom) / 2;
+}
+
+void SetTextCentredOn(Canvas& canvas, const TypeFace& face, std::string_view text, int cx, int cy,
+                      const TextStyle& style) {
+  SetText(canvas, face, text, cx, cy - InkMiddle(face, text, style.tracking), style, Align::kCentre);
+}
+
 TextStyle TitleStyle(const TypeFace& face) {
   TextStyle style;
   style.fill = {palette::kAmber, palette::kDeepOrange, 0.0f, 1.0f};

@@ -126,6 +126,12 @@ void DrawChequer(Canvas& canvas, int x, int y, int w, int h, int square, float o
 // pointing along (dx, dy) (one of the four directions).
 Mask ArrowMask(int side, int dx, int dy);
 
+// The middle row of a text's ink, from the top of its line.
+int InkMiddle(const TypeFace& face, std::string_view text, int tracking = 0);
+// Sets a line of text centred on cx with its ink's middle on cy.
+void SetTextCentredOn(Canvas& canvas, const TypeFace& face, std::string_view text, int cx, int cy,
+                      const TextStyle& style);
+
 // A title as the menus set them: upper-case display type graded from amber to orange
 // with a dark outline and shadow.
 TextStyle TitleStyle(const TypeFace& face);
