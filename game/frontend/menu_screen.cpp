@@ -10,6 +10,7 @@
 #include "engine/platform/scan_codes.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/font.h"
+#include "engine/render/held_texture.h"
 #include "engine/render/renderer.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include <array>
 
-#include "engine/render/font.h"
+#include "engine/core/color.h"
+#include "engine/render/held_texture.h"
 #include "game/frontend/menu_screen.h"
 
 // The pause screen's result codes.

@@ -23,6 +23,11 @@
 
 PauseMenu* ThePauseMenu = nullptr;
 
+PauseMenu::~PauseMenu() {
+  cursor.Release();
+  if (ThePauseMenu == this) ThePauseMenu = nullptr;
+}
+
 namespace {
 
 constexpr t4kColor kWhite = 0xFFFFFFFFu;
@@ -59,15 +64,6 @@ void DrawFrozenRaceFrame(t4kColor tint) {
   DrawSprite(0.0f, 0.0f, side, side, tint, ScreenTarget.Texture());
 }
 
-// The window pumping of the countdown, help and win loops, as the race loop does it:
-// false when the frame is skipped (the application is in the background) or the program
-// was asked to quit (then quit is set).
-bool PumpScreenFrame(bool& quit) {
-  const FramePump pump = PumpFrame();
-  quit = pump == FramePump::Quit;
-  return pump == FramePump::Draw;
-}
-
 // Drops the mouse movement made while a screen was up, so it does not reach the race.
 void DropMouseMovement() {
   int dx = 0;
@@ -79,19 +75,18 @@ void DropMouseMovement() {
 class ScreenImage {
 public:
   ScreenImage(const char* path, const char* alphaPath) {
-    if (g_renderer != nullptr) texture_ = g_renderer->LoadTexture(path, platform::PixelFormat::A8R8G8B8, alphaPath, 1);
+    if (t4kRenderer* renderer = DrawingRenderer())
+      held_.Hold(renderer->LoadTexture(path, platform::PixelFormat::A8R8G8B8, alphaPath, 1));
   }
-  ~ScreenImage() {
-    if (g_renderer != nullptr && texture_ != nullptr) g_renderer->ReleaseTexture(texture_);
-  }
+  ~ScreenImage() { held_.Release(); }
   ScreenImage(const ScreenImage&) = delete;
   ScreenImage& operator=(const ScreenImage&) = delete;
 
-  const t4kTexture* Get() const { return texture_; }
-  float Width() const { return texture_ != nullptr ? static_cast<float>(texture_->width) : 0.0f; }
+  const t4kTexture* Get() const { return held_.Get(); }
+  float Width() const { return held_.Get() != nullptr ? static_cast<float>(held_.Get()->width) : 0.0f; }
 
 private:
-  t4kTexture* texture_ = nullptr;
+  t4kHeldTexture held_;
 };
 
 // One countdown frame's overlay at t (0 to 1 over the countdown).
@@ -140,7 +135,7 @@ void DrawRaceScene() {
 }
 
 bool RunCountdown() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("countdown");
   const ScreenImage ready(kReadyImage, nullptr);
   gWorldManager.UpdateAll();
@@ -148,12 +143,11 @@ bool RunCountdown() {
   t4kKeyboard& keyboard = GameKeyboard();
   const uint32_t start = platform::TickCount();
   int frames = 0;
-  bool quit = false;
   while (SecondsSince(start) < kCountdownSeconds) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    // As the race loop pumps: the quit stays queued for the loops around this one.
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     // The race has not started: the opponent waits at the start of its recorded path.
     RaceStartTime = platform::TickCount();
     FrameBegin();
@@ -194,7 +188,7 @@ int PauseMenuStep(PauseMenu& menu) {
 }
 
 int RunPauseMenu() {
-  if (g_renderer == nullptr || !g_renderer->device) return 1;
+  if (DrawingRenderer() == nullptr) return 1;
   const FrameLoopScope scope("pause");
   PauseMenu menu;
   // Through the cache under its own alpha file: the front end's cursor, loaded with
@@ -217,30 +211,28 @@ int RunPauseMenu() {
     if (keyboard.IsKeyDown(platform::key::F12)) TakeScreenshot();
     FrameEnd();
   }
-  ThePauseMenu = nullptr;
   t4kLogPrint("Pause menu: %d frames, %s\n", menu.frames,
               QuitRequested() ? "quit" : (result == kPauseResumeCode ? "resumed" : "race ended"));
   menu.cursor.Release();
   menu.loaded = 0;
+  ThePauseMenu = nullptr;
   keyboard.ClearPressed();
   DropMouseMovement();
   return result == kPauseResumeCode ? 1 : 0;
 }
 
 bool RunHelpScreen() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("help");
   const ScreenImage help(kHelpImage, nullptr);
   t4kKeyboard& keyboard = GameKeyboard();
   keyboard.ClearPressed();
   bool closed = false;
-  bool quit = false;
   int frames = 0;
   while (!closed) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     g_renderer->BeginFrame(true);
     g_renderer->SetMaterial(nullptr);
     g_renderer->SetBlendMode(BM_ALPHA);
@@ -258,18 +250,16 @@ bool RunHelpScreen() {
 }
 
 bool RunWinScreen() {
-  if (g_renderer == nullptr || !g_renderer->device) return true;
+  if (DrawingRenderer() == nullptr) return true;
   const FrameLoopScope scope("win");
   const ScreenImage win(kWinImage, kWinAlphaImage);
   t4kKeyboard& keyboard = GameKeyboard();
   const uint32_t start = platform::TickCount();
   int frames = 0;
-  bool quit = false;
   while (SecondsSince(start) < kWinSeconds) {
-    if (!PumpScreenFrame(quit)) {
-      if (quit) return false;
-      continue;
-    }
+    const FramePump pump = PumpFrame();
+    if (pump == FramePump::Quit) return false;
+    if (pump == FramePump::Skip) continue;
     FrameBegin();
     DrawRaceScene();
     g_renderer->SetBlendMode(BM_ALPHA);

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/render/font.h"
+#include "engine/core/color.h"
+#include "engine/render/held_texture.h"
 #include "game/frontend/pause_screen.h"
 
 // The images of the race's screens.
@@ -32,6 +33,12 @@ inline constexpr t4kColor kHelpPageColour = 0xC8FFFFFFu;
 
 // One visit of the pause menu: its cursor and its two-button screen.
 struct PauseMenu {
+  PauseMenu() = default;
+  // Gives the cursor back and stops being the visit in progress.
+  ~PauseMenu();
+  PauseMenu(const PauseMenu&) = delete;
+  PauseMenu& operator=(const PauseMenu&) = delete;
+
   int32_t loaded = 0;
   t4kHeldTexture cursor;
   PauseScreen screen;

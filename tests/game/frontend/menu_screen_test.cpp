@@ -13,6 +13,7 @@
 #include "engine/input/mouse.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/message_queue.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/frontend/pause_screen.h"

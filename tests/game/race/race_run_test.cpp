@@ -141,6 +141,25 @@ TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
   ActiveTruck = nullptr;
 }
 
+TEST_F(RaceRun, AQuitDuringTheCountdownEndsTheRaceTornDownAndStaysQueuedForTheLoopsAfter) {
+  SelectRaceFromCommandLine(0, "Bison");
+  platform::PostQuitMessage(0);
+  EXPECT_EQ(RunRace(), RaceEnd::Quit);
+  EXPECT_EQ(Log().find("Countdown: "), std::string::npos);
+  EXPECT_EQ(TheGameConfig.highScoreCount, 0);
+  EXPECT_FALSE(gWorldManager.Initialised());
+  EXPECT_EQ(ActiveTruck, nullptr);
+  EXPECT_EQ(PlayerEngineSound.IsLoaded(), 0);
+  // Behind whatever else the window queued, the quit is still there.
+  bool quitQueued = false;
+  platform::Message next;
+  while (!quitQueued && platform::PeekMessage(next)) {
+    quitQueued = next.kind == platform::MessageKind::Quit;
+    if (!quitQueued) platform::GetMessage(next);
+  }
+  EXPECT_TRUE(quitQueued);
+}
+
 TEST_F(RaceRun, WhileTheRaceRunsTheEnginesAndTheMusicPlay) {
   SelectRaceFromCommandLine(0, "Bison");
   SetAutopilot(true);
