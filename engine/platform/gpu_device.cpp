@@ -10,7 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/game_view.h"
 #include "engine/platform/gpu_device_gl.h"
+#include "engine/platform/gpu_buffer.h"
 #include "engine/platform/gpu_formats.h"
+#include "engine/platform/gpu_texture.h"
 
 namespace platform {
 namespace {
@@ -70,6 +72,20 @@ GpuResource::~GpuResource() {
 }
 
 void GpuDevice::Unregister(GpuResource* resource) { resources_.erase(resource); }
+
+GpuDevice::LiveResources GpuDevice::CountLiveResources() const {
+  LiveResources live;
+  for (const GpuResource* resource : resources_) {
+    if (dynamic_cast<const GpuTexture*>(resource) != nullptr) {
+      ++live.textures;
+    } else if (dynamic_cast<const GpuBuffer*>(resource) != nullptr) {
+      ++live.buffers;
+    } else {
+      ++live.others;
+    }
+  }
+  return live;
+}
 
 // --- Creation ------------------------------------------------------------------------
 

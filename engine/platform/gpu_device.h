@@ -200,6 +200,14 @@ public:
 
   // --- Counters -----------------------------------------------------------------------
   const GpuCounters& Counters() const { return counters_; }
+  // The resources the device has made that still live: textures, vertex and index
+  // buffers, and everything else (depth surfaces, vertex programs).
+  struct LiveResources {
+    int textures = 0;
+    int buffers = 0;
+    int others = 0;
+  };
+  LiveResources CountLiveResources() const;
   void ResetCounters() { counters_ = GpuCounters{}; }
 
 private:

@@ -142,6 +142,13 @@ int ObjectManager::DrawAll(const CameraView& camera, int pass) {
   return 1;
 }
 
+int ObjectManager::LiveCount() const {
+  int live = 0;
+  for (const std::unique_ptr<GameObject>& slot : slots_)
+    if (slot != nullptr) ++live;
+  return live;
+}
+
 int ObjectManager::ApplyLights(t4kLightSystem* lightSystem) {
   for (int slot = 0; slot < capacity_; ++slot) {
     GameObject* object = At(slot);

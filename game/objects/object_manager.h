@@ -50,6 +50,8 @@ public:
   bool Initialised() const { return initialised_; }
   int Capacity() const { return capacity_; }
   int NextFree() const { return nextFree_; }
+  // How many slots hold an object.
+  int LiveCount() const;
   // The object in a slot, or none.
   GameObject* At(int slot) const { return slots_[static_cast<size_t>(slot)].get(); }
 

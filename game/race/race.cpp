@@ -15,6 +15,8 @@
 #include "engine/core/random.h"
 #include "engine/input/keyboard.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/process_memory.h"
+#include "engine/render/texture.h"
 #include "engine/platform/scan_codes.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/light.h"
@@ -237,6 +239,17 @@ bool RunRaceLoop() {
   return true;
 }
 
+// What is left alive once a race has been torn down, so that a run of many races shows
+// anything that grows from one to the next.
+void LogWhatOutlivesTheRace() {
+  int textures = 0;
+  for (const t4kTexture* texture = g_renderer->textures; texture != nullptr; texture = texture->next) ++textures;
+  const platform::GpuDevice::LiveResources device = g_renderer->device->CountLiveResources();
+  t4kLogPrint("Track unloaded: %d textures (%d on the device), %d buffers, %d objects, %d overlays, %.1f MB resident\n",
+              textures, device.textures, device.buffers, gWorldManager.LiveCount(), gOverlayManager.LiveCount(),
+              static_cast<double>(platform::ResidentMemoryBytes()) / (1024.0 * 1024.0));
+}
+
 // Frees what the race made and unloads the track.
 void TearDownRace() {
   CdStop();
@@ -246,6 +259,7 @@ void TearDownRace() {
   UnloadTrack();
   Trucks = {nullptr, nullptr};
   ActiveTruck = nullptr;
+  LogWhatOutlivesTheRace();
 }
 
 }  // namespace
