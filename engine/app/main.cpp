@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/bench_reference.h"
 #include "engine/app/command_line.h"
 #include "engine/app/entry.h"
 #include "engine/app/frame_monitor.h"
@@ -23,6 +24,8 @@
 #include "game/race/race.h"
 
 namespace {
+
+constexpr int kReferenceFrames = 300;  // frames of the --bench reference loop
 
 // Reports a command-line fault with the usage text; the exit status for it.
 int UsageError(std::string_view fault) {
@@ -56,13 +59,19 @@ int RunEngine(const RunOptions& options) {
   SetAutopilot(options.autopilot);
   SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
   RunRace();
+  // The reference frames come last, so the race ran on a device nothing else had warmed.
+  if (options.bench) RunReferenceFrames(kReferenceFrames);
   return kExitNormal;
 }
 
 // Prints the frame-time statistics of every loop that ran.
 void PrintBenchLines() {
-  for (const FrameSummary& summary : TheFrameMonitor().Stats().Summaries())
-    std::printf("%s\n", FormatBenchLine(summary).c_str());
+  const std::vector<FrameSummary> summaries = TheFrameMonitor().Stats().Summaries();
+  for (const FrameSummary& summary : summaries) std::printf("%s\n", FormatBenchLine(summary).c_str());
+  for (const std::string_view loop : {"race", "menu"}) {
+    const std::string ratio = FormatRatioLine(summaries, loop, "reference");
+    if (!ratio.empty()) std::printf("%s\n", ratio.c_str());
+  }
   std::fflush(stdout);
 }
 

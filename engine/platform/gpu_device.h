@@ -193,6 +193,8 @@ public:
   void Present();
   // The last presented frame; false before the first Present.
   bool ReadPresentedFrame(GpuFrame& frame);
+  // Waits until every drawing call made so far has finished (for timing passes).
+  void Finish();
 
   // --- Counters -----------------------------------------------------------------------
   const GpuCounters& Counters() const { return counters_; }

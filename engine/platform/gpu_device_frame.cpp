@@ -138,6 +138,8 @@ void GpuDevice::Present() {
   OnFramePresented();
 }
 
+void GpuDevice::Finish() { glFinish(); }
+
 bool GpuDevice::ReadPresentedFrame(GpuFrame& frame) {
   if (presentedBackBuffer_ < 0) return false;
   frame.width = backBufferWidth_;

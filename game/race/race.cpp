@@ -1,8 +1,10 @@
 // The race: set-up, the frame loop and the teardown, with the player controls, the chase
 // camera and the world drawing it runs every frame.
 
+#include "game/pass_breakdown.h"
 #include "game/race/race.h"
 
+#include <chrono>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -150,15 +152,18 @@ void SetUpRace() {
 
 // The 3D world through the chase camera, into the screen target.
 void DrawWorldFrame() {
+  ThePassBreakdown().BeginFrame();
   ScreenTarget.Begin();
   g_renderer->BeginFrame(true);
   g_renderer->SetMaterial(nullptr);
   g_renderer->SetBlendMode(kWorldBlendWord);
   g_renderer->device->SetRenderState(platform::RenderState::AlphaReference, kAlphaTestReference);
   UpdateChaseCamera();
+  ThePassBreakdown().Mark("target clear");
   DrawWorld();
   g_renderer->EndFrame();
   ScreenTarget.End();
+  ThePassBreakdown().Mark("target end");
 }
 
 // The player's truck's position in whole units, in green at the left edge.
@@ -178,10 +183,14 @@ void DrawScreenFrame() {
   SetTextureFiltering(false, -1);
   const float side = ScreenTarget.textureWidth;
   DrawSprite(0.0f, 0.0f, side, side, kWhite, ScreenTarget.Texture());
+  ThePassBreakdown().Mark("screen copy");
   SetTextureFiltering(true, -1);
   gHud.Draw();
   DrawDebugLine();
+  ThePassBreakdown().Mark("hud");
   g_renderer->EndFrame();
+  ThePassBreakdown().Mark("present");
+  ThePassBreakdown().EndFrame();
 }
 
 // What the race's frames cost the device on average, for benchmark runs.
@@ -308,6 +317,7 @@ void DrawWorld() {
   renderer.SetMipBias(kSkyMipBias);
   if (gTrackWorld.sky) gTrackWorld.sky->Draw(RaceCameraView, kWhite);
   renderer.Flush();
+  ThePassBreakdown().Mark("sky");
   renderer.SetFog(true);
   renderer.SetMaterial(nullptr);
   renderer.SetMipBias(kTerrainMipBias);
@@ -330,7 +340,11 @@ RaceEnd RunRace() {
     t4kLogPrint("RunRace: no render device\n");
     return RaceEnd::Abandoned;
   }
+  const auto loadStart = std::chrono::steady_clock::now();
   SetUpRace();
+  TheFrameMonitor().RecordDuration(
+      "track-load", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
+  ThePassBreakdown().Configure();
   // The first frame moves nothing: the frame clock starts on an empty frame, not on
   // whatever it last measured (a whole second before any frame has run).
   FrameBegin();
