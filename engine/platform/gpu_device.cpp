@@ -171,6 +171,7 @@ bool GpuDevice::CheckDriver() {
     t4kLogPrint("GpuDevice: the driver lacks GL_ARB_vertex_array_bgra\n");
     return false;
   }
+  unsynchronizedMaps_ = version >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
   GLint coordinates = 0;
   glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinates);
   GLint units = 0;

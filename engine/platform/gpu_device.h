@@ -198,6 +198,8 @@ public:
 
   // --- Counters -----------------------------------------------------------------------
   const GpuCounters& Counters() const { return counters_; }
+  // True when the driver maps a buffer range without waiting for the draws that use it.
+  bool UnsynchronizedMaps() const { return unsynchronizedMaps_; }
   void ResetCounters() { counters_ = GpuCounters{}; }
 
 private:
@@ -267,6 +269,7 @@ private:
   PixelFormat backBufferFormat_ = PixelFormat::X8R8G8B8;
   PixelFormat depthFormat_ = PixelFormat::D16;
   bool windowed_ = true;
+  bool unsynchronizedMaps_ = false;
   int drawingBackBuffer_ = 0;     // which of the two back-buffer framebuffers is drawn into
   int presentedBackBuffer_ = -1;  // which holds the last presented frame
 
