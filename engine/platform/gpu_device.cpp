@@ -133,7 +133,7 @@ bool GpuDevice::Initialise(SDL_Window* window, const GpuModeRequest& mode) {
   }
   gl_->cache.SyncAll();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // locked rows are packed tightly
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);  // and read back the same way
   if (!CreateBackBuffer() || !CreatePrograms()) return false;
 
   glGenTextures(1, &gl_->whiteTexture);
@@ -453,6 +453,11 @@ void GpuDevice::BindForUpload(uint32_t target, uint32_t name) {
   GlStateCache& cache = gl_->cache;
   cache.BindTexture(0, target, name);
   cache.ActiveTexture(0);
+}
+
+void GpuDevice::ReleaseTextureMemory() {
+  for (GpuResource* resource : resources_)
+    if (auto* texture = dynamic_cast<GpuTexture*>(resource)) texture->ReleaseMemory();
 }
 
 void GpuDevice::BindBufferForUpload(bool indices, uint32_t name) {

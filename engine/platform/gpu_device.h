@@ -201,6 +201,12 @@ public:
   // True when the driver maps a buffer range without waiting for the draws that use it.
   bool UnsynchronizedMaps() const { return unsynchronizedMaps_; }
   void ResetCounters() { counters_ = GpuCounters{}; }
+  // Sends the draws issued so far to the renderer without waiting for them, so it can fill
+  // them while the next ones are prepared.
+  void Submit();
+  // Gives up the locked memory of the textures whose every bit OpenGL holds, for when
+  // loading is over; a texture locked later reads its level back (slowly) and keeps it.
+  void ReleaseTextureMemory();
 
 private:
   friend class GpuResource;
