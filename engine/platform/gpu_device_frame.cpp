@@ -140,6 +140,8 @@ void GpuDevice::Present() {
 
 void GpuDevice::Finish() { glFinish(); }
 
+void GpuDevice::Submit() { glFlush(); }
+
 bool GpuDevice::ReadPresentedFrame(GpuFrame& frame) {
   if (presentedBackBuffer_ < 0) return false;
   frame.width = backBufferWidth_;

@@ -101,6 +101,8 @@ void Terrain::Draw(const CameraView& camera, bool rebuildAllowed) {
     DrawMesh();
   }
   ThePassBreakdown().Mark("terrain layers");
+  // The renderer fills the terrain while the scene's objects are prepared.
+  device.Submit();
 
   // Back to the device's defaults for whatever draws next.
   renderer.SetMaterial(nullptr);
