@@ -456,8 +456,17 @@ void GpuDevice::BindForUpload(uint32_t target, uint32_t name) {
 }
 
 void GpuDevice::ReleaseTextureMemory() {
-  for (GpuResource* resource : resources_)
-    if (auto* texture = dynamic_cast<GpuTexture*>(resource)) texture->ReleaseMemory();
+  size_t released = 0;
+  size_t kept = 0;
+  for (GpuResource* resource : resources_) {
+    auto* texture = dynamic_cast<GpuTexture*>(resource);
+    if (texture == nullptr) continue;
+    const size_t before = texture->MemoryBytes();
+    texture->ReleaseMemory();
+    released += before - texture->MemoryBytes();
+    kept += texture->MemoryBytes();
+  }
+  t4kLogPrint("GpuDevice: %zu KB of texture memory given up, %zu KB kept\n", released / 1024, kept / 1024);
 }
 
 void GpuDevice::BindBufferForUpload(bool indices, uint32_t name) {

@@ -191,6 +191,12 @@ void GpuTexture::ReleaseMemory() {
   }
 }
 
+size_t GpuTexture::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const Surface& surface : surfaces_) bytes += surface.pixels.size();
+  return bytes;
+}
+
 void GpuTexture::RestoreMemory(int face, int level) {
   Surface& surface = surfaces_[static_cast<size_t>(face * levels_ + level)];
   surface.pixels.assign(static_cast<size_t>(LevelWidth(level)) * LevelHeight(level) * GpuFormatBytesPerPixel(format_),

@@ -7,6 +7,7 @@
 // bit layout (little-endian words, 0xAARRGGBB for A8R8G8B8). Unlocking a level after a
 // writing lock sends it to OpenGL; a read-only lock sends nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
   bool CanReleaseMemory() const;
   // Gives up the memory of every unlocked face-level; a later lock reads it back.
   void ReleaseMemory();
+  // Bytes of locked memory the texture holds now.
+  std::size_t MemoryBytes() const;
   // Reads a released face-level back from the OpenGL texture.
   void RestoreMemory(int face, int level);
   // Creates the OpenGL texture (and framebuffer for a render target); false on failure.
