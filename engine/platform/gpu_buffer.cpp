@@ -10,7 +10,7 @@
 namespace platform {
 
 GpuBuffer::GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name)
-    : GpuResource(device), bytes_(size, 0), usage_(usage), indices_(indices), name_(name) {}
+    : GpuResource(device), bytes_(size, 0), size_(size), usage_(usage), indices_(indices), name_(name) {}
 
 GpuBuffer::~GpuBuffer() {
   if (device_ == nullptr) return;
@@ -23,6 +23,14 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
   if (offset == 0 && size == 0) size = Size();
   if (offset > Size() || size > Size() - offset || size == 0) return nullptr;
   if ((lockFlags & (GpuLock::NoOverwrite | GpuLock::ReadOnly)) == 0) SendPending();
+  if (bytes_.empty()) {
+    bytes_.assign(size_, 0);
+    if (device_ != nullptr && name_ != 0) {
+      device_->BindBufferForUpload(indices_, name_);
+      glGetBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size_),
+                         bytes_.data());
+    }
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -78,6 +86,11 @@ void GpuBuffer::SendPending() const {
     glBufferSubData(target, offset, size, bytes_.data() + offset);
   }
   ++device_->counters_.bufferUploads;
+}
+
+void GpuBuffer::ReleaseMemory() {
+  if (indices_ || locked_ || (usage_ & GpuUsage::Dynamic) != 0 || name_ == 0 || HasPendingWrites()) return;
+  std::vector<uint8_t>().swap(bytes_);
 }
 
 GpuVertexProgram::GpuVertexProgram(GpuDevice& device, uint32_t program, uint32_t inputFormat)

@@ -19,7 +19,7 @@ public:
   ~GpuBuffer() override;
 
   // Size in bytes, and the usage flags it was made with (GpuUsage).
-  uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t Size() const { return size_; }
   uint32_t Usage() const { return usage_; }
 
   // Locks `size` bytes from `offset`; offset 0 and size 0 lock the whole buffer. Null when
@@ -28,6 +28,8 @@ public:
   // Unlocks it and sends the locked range to OpenGL (nothing after a read-only lock).
   void Unlock();
   bool IsLocked() const { return locked_; }
+  // True while the buffer holds its bytes in memory (see ReleaseMemory).
+  bool HoldsMemory() const { return !bytes_.empty(); }
   // True while no-overwrite writes wait to be sent.
   bool HasPendingWrites() const { return pendingEnd_ > pendingBegin_; }
 
@@ -43,8 +45,12 @@ private:
   // Sends the held-back no-overwrite writes (the device calls it before a draw reads the
   // buffer, and a lock of another kind before it writes).
   void SendPending() const;
+  // A static vertex buffer gives up its bytes in memory (OpenGL keeps them); the next lock
+  // reads them back. Index buffers keep theirs: draws read the indices to bound them.
+  void ReleaseMemory();
 
   std::vector<uint8_t> bytes_;
+  uint32_t size_;
   uint32_t usage_;
   bool indices_;
   uint32_t name_;

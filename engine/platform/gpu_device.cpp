@@ -455,18 +455,23 @@ void GpuDevice::BindForUpload(uint32_t target, uint32_t name) {
   cache.ActiveTexture(0);
 }
 
-void GpuDevice::ReleaseTextureMemory() {
+void GpuDevice::ReleaseHeldCopies() {
   size_t released = 0;
   size_t kept = 0;
   for (GpuResource* resource : resources_) {
-    auto* texture = dynamic_cast<GpuTexture*>(resource);
-    if (texture == nullptr) continue;
-    const size_t before = texture->MemoryBytes();
-    texture->ReleaseMemory();
-    released += before - texture->MemoryBytes();
-    kept += texture->MemoryBytes();
+    if (auto* texture = dynamic_cast<GpuTexture*>(resource)) {
+      const size_t before = texture->MemoryBytes();
+      texture->ReleaseMemory();
+      released += before - texture->MemoryBytes();
+      kept += texture->MemoryBytes();
+    } else if (auto* buffer = dynamic_cast<GpuBuffer*>(resource)) {
+      const bool held = buffer->HoldsMemory();
+      buffer->ReleaseMemory();
+      if (held && !buffer->HoldsMemory()) released += buffer->Size();
+      else if (buffer->HoldsMemory()) kept += buffer->Size();
+    }
   }
-  t4kLogPrint("GpuDevice: %zu KB of texture memory given up, %zu KB kept\n", released / 1024, kept / 1024);
+  t4kLogPrint("GpuDevice: %zu KB of texture and buffer memory given up, %zu KB kept\n", released / 1024, kept / 1024);
 }
 
 void GpuDevice::BindBufferForUpload(bool indices, uint32_t name) {

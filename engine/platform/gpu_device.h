@@ -204,9 +204,10 @@ public:
   // Sends the draws issued so far to the renderer without waiting for them, so it can fill
   // them while the next ones are prepared.
   void Submit();
-  // Gives up the locked memory of the textures whose every bit OpenGL holds, for when
-  // loading is over; a texture locked later reads its level back (slowly) and keeps it.
-  void ReleaseTextureMemory();
+  // Gives up the device's own copy of what OpenGL holds bit for bit (textures of the
+  // 8-bit-per-channel formats, static vertex buffers), for when loading is over; a later
+  // lock reads the memory back (slowly) and keeps it.
+  void ReleaseHeldCopies();
 
 private:
   friend class GpuResource;

@@ -343,7 +343,7 @@ RaceEnd RunRace() {
   const auto loadStart = std::chrono::steady_clock::now();
   SetUpRace();
   // Loading is over: OpenGL's copy of each texture is the only one needed from here.
-  g_renderer->device->ReleaseTextureMemory();
+  g_renderer->device->ReleaseHeldCopies();
   TheFrameMonitor().RecordDuration(
       "track-load", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
   ThePassBreakdown().Configure();

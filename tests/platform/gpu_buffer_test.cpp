@@ -108,6 +108,30 @@ TEST_F(GpuBufferTest, ALockOfAnotherKindSendsTheWaitingWritesFirst) {
   EXPECT_EQ(At(frame, 48, 32), 0xFF00FF00u);
 }
 
+TEST_F(GpuBufferTest, AStaticVertexBufferGivesUpItsMemoryAndReadsItBackWhenLocked) {
+  auto still = device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(still, nullptr);
+  const auto quad = ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000);
+  Upload(*still, quad.data(), 4 * sizeof(ScreenVertex));
+  device_->ReleaseHeldCopies();
+  EXPECT_FALSE(still->HoldsMemory());
+  // Dynamic buffers and index buffers keep theirs.
+  EXPECT_TRUE(vertices_->HoldsMemory());
+  EXPECT_TRUE(quadIndices_->HoldsMemory());
+  // Drawing needs no copy; a lock reads back what was sent.
+  device_->SetStreamSource(still.get(), sizeof(ScreenVertex));
+  ClearTo(0xFF000000);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 4, 0, 2));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF000000u);
+  const uint8_t* bytes = still->Lock(0, 0, GpuLock::ReadOnly);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, quad.data(), 4 * sizeof(ScreenVertex)), 0);
+  still->Unlock();
+  EXPECT_TRUE(still->HoldsMemory());
+}
+
 TEST_F(GpuBufferTest, LockRanges) {
   const uint32_t size = vertices_->Size();
   struct Case {

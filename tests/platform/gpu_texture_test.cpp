@@ -129,7 +129,7 @@ TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
       for (size_t i = 3; c.padding != 0 && i < size; i += 4) pattern[i] = c.padding;
       sent.push_back(pattern);
     }
-    device_->ReleaseTextureMemory();
+    device_->ReleaseHeldCopies();
     for (int level = 0; level < texture->LevelCount(); ++level) {
       const platform::GpuLockedRect rect = texture->Lock(level, GpuLock::ReadOnly);
       ASSERT_NE(rect.bits, nullptr);
