@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/bench_reference.h"
 #include "engine/app/command_line.h"
 #include "engine/app/entry.h"
 #include "engine/app/frame_monitor.h"
@@ -29,6 +30,8 @@
 #include "game/truck_folders.h"
 
 namespace {
+
+constexpr int kReferenceFrames = 300;  // frames of the --bench reference loop
 
 // Reports a command-line fault with the usage text; the exit status for it.
 int UsageError(std::string_view fault) {
@@ -100,13 +103,19 @@ int RunEngine(const RunOptions& options) {
   } else {
     RunGameFlow();
   }
+  // The reference frames come last, so the game ran on a device nothing else had warmed.
+  if (options.bench) RunReferenceFrames(kReferenceFrames);
   return kExitNormal;
 }
 
 // Prints the frame-time statistics of every loop that ran.
 void PrintBenchLines() {
-  for (const FrameSummary& summary : TheFrameMonitor().Stats().Summaries())
-    std::printf("%s\n", FormatBenchLine(summary).c_str());
+  const std::vector<FrameSummary> summaries = TheFrameMonitor().Stats().Summaries();
+  for (const FrameSummary& summary : summaries) std::printf("%s\n", FormatBenchLine(summary).c_str());
+  for (const std::string_view loop : {"race", "menu"}) {
+    const std::string ratio = FormatRatioLine(summaries, loop, "reference");
+    if (!ratio.empty()) std::printf("%s\n", ratio.c_str());
+  }
   std::fflush(stdout);
 }
 

@@ -43,6 +43,13 @@ public:
   // spent waiting is no frame's own, so the next frame is timed from now.
   void StepInactive();
 
+  // Records a one-off duration (a track load, a pass of a frame) under its own name
+  // when statistics are on.
+  void RecordDuration(std::string_view name, double ms) {
+    if (statsEnabled_) stats_.Add(name, ms);
+  }
+  bool StatsEnabled() const { return statsEnabled_; }
+
   // The frame times recorded so far.
   const FrameStats& Stats() const { return stats_; }
 

@@ -47,3 +47,18 @@ std::string FormatBenchLine(const FrameSummary& summary) {
                 summary.frames, summary.meanMs, summary.p50Ms, summary.p95Ms, summary.p99Ms, summary.maxMs);
   return "bench: " + summary.loop + figures;
 }
+
+std::string FormatRatioLine(const std::vector<FrameSummary>& summaries, std::string_view loop,
+                            std::string_view reference) {
+  const auto find = [&](std::string_view name) -> const FrameSummary* {
+    for (const FrameSummary& summary : summaries)
+      if (summary.loop == name && summary.frames > 0) return &summary;
+    return nullptr;
+  };
+  const FrameSummary* measured = find(loop);
+  const FrameSummary* base = find(reference);
+  if (measured == nullptr || base == nullptr || base->p50Ms <= 0.0) return {};
+  char figure[64];
+  std::snprintf(figure, sizeof figure, " p50_ratio %.2f", measured->p50Ms / base->p50Ms);
+  return "bench: " + std::string(loop) + "/" + std::string(reference) + figure;
+}

@@ -43,3 +43,8 @@ double Percentile(const std::vector<double>& sortedSamples, double percent);
 
 // The summary as its "bench: ..." line, without a line end.
 std::string FormatBenchLine(const FrameSummary& summary);
+
+// "bench: <loop>/<reference> p50_ratio <x>": how many reference frames one frame of the
+// loop costs at the median; empty when either loop has no frames.
+std::string FormatRatioLine(const std::vector<FrameSummary>& summaries, std::string_view loop,
+                            std::string_view reference);

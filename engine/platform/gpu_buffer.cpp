@@ -2,12 +2,15 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/platform/gpu_device.h"
 
 namespace platform {
 
 GpuBuffer::GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name)
-    : GpuResource(device), bytes_(size, 0), usage_(usage), indices_(indices), name_(name) {}
+    : GpuResource(device), bytes_(size, 0), size_(size), usage_(usage), indices_(indices), name_(name) {}
 
 GpuBuffer::~GpuBuffer() {
   if (device_ == nullptr) return;
@@ -19,6 +22,15 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
   if (locked_) return nullptr;
   if (offset == 0 && size == 0) size = Size();
   if (offset > Size() || size > Size() - offset || size == 0) return nullptr;
+  if ((lockFlags & (GpuLock::NoOverwrite | GpuLock::ReadOnly)) == 0) SendPending();
+  if (bytes_.empty()) {
+    bytes_.assign(size_, 0);
+    if (device_ != nullptr && name_ != 0) {
+      device_->BindBufferForUpload(indices_, name_);
+      glGetBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size_),
+                         bytes_.data());
+    }
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -30,6 +42,16 @@ void GpuBuffer::Unlock() {
   if (!locked_) return;
   locked_ = false;
   if ((lockFlags_ & GpuLock::ReadOnly) != 0 || device_ == nullptr || name_ == 0) return;
+  if ((lockFlags_ & (GpuLock::NoOverwrite | GpuLock::Discard)) == GpuLock::NoOverwrite) {
+    if (!HasPendingWrites()) {
+      pendingBegin_ = lockOffset_;
+      pendingEnd_ = lockOffset_ + lockSize_;
+    } else {
+      pendingBegin_ = std::min(pendingBegin_, lockOffset_);
+      pendingEnd_ = std::max(pendingEnd_, lockOffset_ + lockSize_);
+    }
+    return;
+  }
   const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
   device_->BindBufferForUpload(indices_, name_);
   if ((lockFlags_ & GpuLock::Discard) != 0) {
@@ -40,6 +62,35 @@ void GpuBuffer::Unlock() {
   }
   glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
   ++device_->counters_.bufferUploads;
+}
+
+void GpuBuffer::SendPending() const {
+  if (!HasPendingWrites()) return;
+  const uint32_t offset = pendingBegin_;
+  const uint32_t size = pendingEnd_ - pendingBegin_;
+  pendingBegin_ = pendingEnd_ = 0;
+  if (device_ == nullptr || name_ == 0) return;
+  const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+  device_->BindBufferForUpload(indices_, name_);
+  // The range is one no earlier draw reads, so the write need not wait for them; a plain
+  // sub-data upload would wait for the renderer to finish every draw that uses the buffer.
+  void* mapped = nullptr;
+  if (device_->UnsynchronizedMaps()) {
+    mapped = glMapBufferRange(target, offset, size,
+                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  }
+  if (mapped != nullptr) {
+    std::memcpy(mapped, bytes_.data() + offset, size);
+    glUnmapBuffer(target);
+  } else {
+    glBufferSubData(target, offset, size, bytes_.data() + offset);
+  }
+  ++device_->counters_.bufferUploads;
+}
+
+void GpuBuffer::ReleaseMemory() {
+  if (indices_ || locked_ || (usage_ & GpuUsage::Dynamic) != 0 || name_ == 0 || HasPendingWrites()) return;
+  std::vector<uint8_t>().swap(bytes_);
 }
 
 GpuVertexProgram::GpuVertexProgram(GpuDevice& device, uint32_t program, uint32_t inputFormat)

@@ -2,7 +2,9 @@
 // Vertex and index buffers of the GPU device. Each keeps its bytes in memory, so a lock
 // hands out a plain pointer; unlocking sends the locked range to OpenGL. A lock with the
 // discard flag lets OpenGL drop the old storage (nothing drawn earlier waits for it); a
-// no-overwrite lock promises not to touch what earlier draws use and sends only its range.
+// no-overwrite lock promises not to touch what earlier draws use: its range is held back
+// and sent, with the others written since, when a draw next reads the buffer, without
+// waiting for the draws already issued.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,7 @@ public:
   ~GpuBuffer() override;
 
   // Size in bytes, and the usage flags it was made with (GpuUsage).
-  uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t Size() const { return size_; }
   uint32_t Usage() const { return usage_; }
 
   // Locks `size` bytes from `offset`; offset 0 and size 0 lock the whole buffer. Null when
@@ -26,15 +28,29 @@ public:
   // Unlocks it and sends the locked range to OpenGL (nothing after a read-only lock).
   void Unlock();
   bool IsLocked() const { return locked_; }
+  // True while the buffer holds its bytes in memory (see ReleaseMemory).
+  bool HoldsMemory() const { return !bytes_.empty(); }
+  // True while no-overwrite writes wait to be sent.
+  bool HasPendingWrites() const { return pendingEnd_ > pendingBegin_; }
 
 protected:
   GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name);
 
 private:
   friend class GpuDevice;
-  void OnDeviceLost() override { name_ = 0; }
+  void OnDeviceLost() override {
+    name_ = 0;
+    pendingBegin_ = pendingEnd_ = 0;
+  }
+  // Sends the held-back no-overwrite writes (the device calls it before a draw reads the
+  // buffer, and a lock of another kind before it writes).
+  void SendPending() const;
+  // A static vertex buffer gives up its bytes in memory (OpenGL keeps them); the next lock
+  // reads them back. Index buffers keep theirs: draws read the indices to bound them.
+  void ReleaseMemory();
 
   std::vector<uint8_t> bytes_;
+  uint32_t size_;
   uint32_t usage_;
   bool indices_;
   uint32_t name_;
@@ -42,6 +58,9 @@ private:
   uint32_t lockOffset_ = 0;
   uint32_t lockSize_ = 0;
   uint32_t lockFlags_ = 0;
+  // The range written by no-overwrite locks and not yet sent.
+  mutable uint32_t pendingBegin_ = 0;
+  mutable uint32_t pendingEnd_ = 0;
 };
 
 class GpuVertexBuffer : public GpuBuffer {

@@ -150,7 +150,7 @@ bool GpuDevice::Initialise(SDL_Window* window, const GpuModeRequest& mode) {
   }
   gl_->cache.SyncAll();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // locked rows are packed tightly
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);  // and read back the same way
   if (!CreateBackBuffer() || !CreatePrograms()) return false;
 
   glGenTextures(1, &gl_->whiteTexture);
@@ -191,6 +191,7 @@ bool GpuDevice::CheckDriver() {
     t4kLogPrint("GpuDevice: the driver lacks GL_ARB_vertex_array_bgra\n");
     return false;
   }
+  unsynchronizedMaps_ = version >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
   GLint coordinates = 0;
   glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinates);
   GLint units = 0;
@@ -473,6 +474,25 @@ void GpuDevice::BindForUpload(uint32_t target, uint32_t name) {
   GlStateCache& cache = gl_->cache;
   cache.BindTexture(0, target, name);
   cache.ActiveTexture(0);
+}
+
+void GpuDevice::ReleaseHeldCopies() {
+  size_t released = 0;
+  size_t kept = 0;
+  for (GpuResource* resource : resources_) {
+    if (auto* texture = dynamic_cast<GpuTexture*>(resource)) {
+      const size_t before = texture->MemoryBytes();
+      texture->ReleaseMemory();
+      released += before - texture->MemoryBytes();
+      kept += texture->MemoryBytes();
+    } else if (auto* buffer = dynamic_cast<GpuBuffer*>(resource)) {
+      const bool held = buffer->HoldsMemory();
+      buffer->ReleaseMemory();
+      if (held && !buffer->HoldsMemory()) released += buffer->Size();
+      else if (buffer->HoldsMemory()) kept += buffer->Size();
+    }
+  }
+  t4kLogPrint("GpuDevice: %zu KB of texture and buffer memory given up, %zu KB kept\n", released / 1024, kept / 1024);
 }
 
 void GpuDevice::BindBufferForUpload(bool indices, uint32_t name) {

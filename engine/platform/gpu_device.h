@@ -197,6 +197,8 @@ public:
   void Present();
   // The last presented frame; false before the first Present.
   bool ReadPresentedFrame(GpuFrame& frame);
+  // Waits until every drawing call made so far has finished (for timing passes).
+  void Finish();
 
   // --- Counters -----------------------------------------------------------------------
   const GpuCounters& Counters() const { return counters_; }
@@ -208,7 +210,16 @@ public:
     int others = 0;
   };
   LiveResources CountLiveResources() const;
+  // True when the driver maps a buffer range without waiting for the draws that use it.
+  bool UnsynchronizedMaps() const { return unsynchronizedMaps_; }
   void ResetCounters() { counters_ = GpuCounters{}; }
+  // Sends the draws issued so far to the renderer without waiting for them, so it can fill
+  // them while the next ones are prepared.
+  void Submit();
+  // Gives up the device's own copy of what OpenGL holds bit for bit (textures of the
+  // 8-bit-per-channel formats, static vertex buffers), for when loading is over; a later
+  // lock reads the memory back (slowly) and keeps it.
+  void ReleaseHeldCopies();
 
 private:
   friend class GpuResource;
@@ -278,6 +289,7 @@ private:
   PixelFormat depthFormat_ = PixelFormat::D16;
   bool windowed_ = true;
   int presentInterval_ = 0;
+  bool unsynchronizedMaps_ = false;
   int drawingBackBuffer_ = 0;     // which of the two back-buffer framebuffers is drawn into
   int presentedBackBuffer_ = -1;  // which holds the last presented frame
   // The window's drawing area at the last present; a change makes the driver resize its buffers.

@@ -399,6 +399,7 @@ bool GpuDevice::PrepareDraw(uint32_t baseVertex, uint32_t lastVertex) {
     return false;
   }
   if (!CheckVertexRange(*layout, baseVertex, lastVertex)) return false;
+  stream_->SendPending();
   GlStateCache& cache = gl_->cache;
   cache.BindDrawFramebuffer(CurrentFramebuffer());
   cache.Viewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
@@ -440,6 +441,7 @@ bool GpuDevice::DrawIndexedPrimitive(GpuPrimitive type, uint32_t minIndex, uint3
     highest = *std::max_element(first, first + count);
   }
   if (!PrepareDraw(baseVertex_, highest)) return false;
+  indices_->SendPending();
   gl_->cache.BindElementBuffer(indices_->name_);
   const GLenum indexType = indices_->Format() == GpuIndexFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   glDrawElements(PrimitiveToGl(type), static_cast<GLsizei>(count), indexType,

@@ -151,6 +151,10 @@ void GpuDevice::Present() {
   OnFramePresented();
 }
 
+void GpuDevice::Finish() { glFinish(); }
+
+void GpuDevice::Submit() { glFlush(); }
+
 bool GpuDevice::ReadPresentedFrame(GpuFrame& frame) {
   if (presentedBackBuffer_ < 0) return false;
   frame.width = backBufferWidth_;

@@ -120,6 +120,7 @@ GpuLockedRect GpuTexture::LockSurface(int face, int level, uint32_t lockFlags) {
   if (index < 0) return {};
   Surface& surface = surfaces_[static_cast<size_t>(index)];
   if (surface.locked) return {};
+  if (surface.pixels.empty()) RestoreMemory(face, level);
   surface.locked = true;
   surface.readOnly = (lockFlags & GpuLock::ReadOnly) != 0;
   return {surface.pixels.data(), LevelWidth(level) * GpuFormatBytesPerPixel(format_)};
@@ -170,6 +171,40 @@ void GpuTexture::Upload(int face, int level) {
                     converted.data());
   }
   ++device_->counters_.textureUploads;
+}
+
+bool GpuTexture::CanReleaseMemory() const {
+  switch (format_) {
+    case PixelFormat::A8R8G8B8:
+    case PixelFormat::X8R8G8B8:  // its padding byte reads back as 0xFF
+    case PixelFormat::R8G8B8:
+    case PixelFormat::A8: return kind_ != Kind::RenderTarget && name_ != 0;
+    default: return false;  // padding bits, fewer bits than OpenGL keeps, or converted
+  }
+}
+
+void GpuTexture::ReleaseMemory() {
+  if (!CanReleaseMemory()) return;
+  for (Surface& surface : surfaces_) {
+    if (surface.locked) continue;
+    std::vector<uint8_t>().swap(surface.pixels);
+  }
+}
+
+size_t GpuTexture::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const Surface& surface : surfaces_) bytes += surface.pixels.size();
+  return bytes;
+}
+
+void GpuTexture::RestoreMemory(int face, int level) {
+  Surface& surface = surfaces_[static_cast<size_t>(face * levels_ + level)];
+  surface.pixels.assign(static_cast<size_t>(LevelWidth(level)) * LevelHeight(level) * GpuFormatBytesPerPixel(format_),
+                        0);
+  if (device_ == nullptr || name_ == 0) return;
+  const Transfer transfer = TransferFor(format_);
+  device_->BindForUpload(target_, name_);
+  glGetTexImage(FaceTarget(target_, face), level, transfer.format, transfer.type, surface.pixels.data());
 }
 
 GpuDepthSurface::GpuDepthSurface(GpuDevice& device, int width, int height, PixelFormat format, uint32_t renderbuffer)

@@ -7,6 +7,7 @@
 // bit layout (little-endian words, 0xAARRGGBB for A8R8G8B8). Unlocking a level after a
 // writing lock sends it to OpenGL; a read-only lock sends nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
 private:
   friend class GpuDevice;
 
-  // One face-level of memory.
+  // One face-level of memory; empty while released (OpenGL's copy is then the only one).
   struct Surface {
     std::vector<uint8_t> pixels;
     bool locked = false;
@@ -83,6 +84,15 @@ private:
   void UnlockSurface(int face, int level);
   // Sends one face-level's memory to the OpenGL texture.
   void Upload(int face, int level);
+  // True when OpenGL holds every bit of the format's locked memory, so the memory can be
+  // given up and read back when next locked.
+  bool CanReleaseMemory() const;
+  // Gives up the memory of every unlocked face-level; a later lock reads it back.
+  void ReleaseMemory();
+  // Bytes of locked memory the texture holds now.
+  std::size_t MemoryBytes() const;
+  // Reads a released face-level back from the OpenGL texture.
+  void RestoreMemory(int face, int level);
   // Creates the OpenGL texture (and framebuffer for a render target); false on failure.
   bool CreateGlObjects();
 

@@ -148,8 +148,9 @@ public:
   // light system selects for the box; the light system is forgotten afterwards.
   void Draw();
   // Draws the geometry under the caller's states, with each group's diffuse texture on
-  // stage 0 when textured, else in one call.
-  void DrawGeometry(bool textured);
+  // stage 0 when textured, else in one call. A mesh the caller knows lies wholly outside
+  // the view (onScreen false) leaves the same states behind without a draw call.
+  void DrawGeometry(bool textured, bool onScreen = true);
   // Draws with the lighting map on stage 1, group by group with their diffuse textures
   // or in one call, lit by the nearest lights in white when lit; colour tints the diffuse.
   void DrawLightMapped(bool perGroup, bool lit, t4kColor colour);

@@ -122,7 +122,7 @@ void t4kMeshObject::Draw() {
   SetWorld(*renderer, IdentityMatrix());
 }
 
-void t4kMeshObject::DrawGeometry(bool textured) {
+void t4kMeshObject::DrawGeometry(bool textured, bool onScreen) {
   t4kRenderer* renderer = DrawingRenderer();
   if (renderer == nullptr) return;
   renderer->Flush();
@@ -132,9 +132,9 @@ void t4kMeshObject::DrawGeometry(bool textured) {
     for (int g = 0; g < groupCount; ++g) {
       const MeshGroup& group = groups[static_cast<size_t>(g)];
       renderer->SetTexture(DiffuseOf(group.material), 0);
-      DrawRange(device, group.firstIndex, group.endIndex);
+      if (onScreen) DrawRange(device, group.firstIndex, group.endIndex);
     }
-  } else {
+  } else if (onScreen) {
     DrawRange(device, 0, 3 * faceCount);
   }
   SetWorld(*renderer, IdentityMatrix());

@@ -138,6 +138,7 @@ int ObjectManager::DrawAll(const CameraView& camera, int pass) {
       if (object.drawCategory != category) continue;
       if (category == kDrawSecond && (object.flags & kObjectAwaitingInit)) continue;
       object.Draw(camera, pass);
+      if (drawObserver_ != nullptr) drawObserver_(object);
     }
   return 1;
 }

@@ -38,6 +38,10 @@ public:
   int EndFrame();
   // Draw pass: categories 100, 200, 300, each farthest first.
   int DrawAll(const CameraView& camera, int pass);
+  // Called after every object the draw pass draws (the benchmark's breakdown of a frame
+  // by class); none by default.
+  using DrawObserver = void (*)(const GameObject& object);
+  void SetDrawObserver(DrawObserver observer) { drawObserver_ = observer; }
   // Hands the light system to the mesh of every mesh-backed object for its next draw.
   int ApplyLights(t4kLightSystem* lightSystem);
   // Fills object's candidates with every other object whose bounds overlap box.
@@ -71,6 +75,7 @@ private:
   int CollectDrawList(const CameraView& camera);
 
   bool initialised_ = false;
+  DrawObserver drawObserver_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> slots_;
   int capacity_ = 0;
   int nextFree_ = -1;

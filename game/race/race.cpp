@@ -1,8 +1,10 @@
 // The race: set-up, the frame loop and the teardown, with the player controls, the chase
 // camera and the world drawing it runs every frame.
 
+#include "game/pass_breakdown.h"
 #include "game/race/race.h"
 
+#include <chrono>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -154,15 +156,18 @@ void SetUpRace() {
 
 // The 3D world through the chase camera, into the screen target.
 void DrawWorldFrame() {
+  ThePassBreakdown().BeginFrame();
   ScreenTarget.Begin();
   g_renderer->BeginFrame(true);
   g_renderer->SetMaterial(nullptr);
   g_renderer->SetBlendMode(kWorldBlendWord);
   g_renderer->device->SetRenderState(platform::RenderState::AlphaReference, kAlphaTestReference);
   UpdateChaseCamera();
+  ThePassBreakdown().Mark("target clear");
   DrawWorld();
   g_renderer->EndFrame();
   ScreenTarget.End();
+  ThePassBreakdown().Mark("target end");
 }
 
 // The player's truck's position in whole units, in green at the left edge.
@@ -182,10 +187,14 @@ void DrawScreenFrame() {
   SetTextureFiltering(false, -1);
   const float side = ScreenTarget.textureWidth;
   DrawSprite(0.0f, 0.0f, side, side, kWhite, ScreenTarget.Texture());
+  ThePassBreakdown().Mark("screen copy");
   SetTextureFiltering(true, -1);
   gHud.Draw();
   DrawDebugLine();
+  ThePassBreakdown().Mark("hud");
   g_renderer->EndFrame();
+  ThePassBreakdown().Mark("present");
+  ThePassBreakdown().EndFrame();
 }
 
 // What the race's frames cost the device on average, for benchmark runs.
@@ -325,6 +334,7 @@ void DrawWorld() {
   renderer.SetMipBias(kSkyMipBias);
   if (gTrackWorld.sky) gTrackWorld.sky->Draw(RaceCameraView, kWhite);
   renderer.Flush();
+  ThePassBreakdown().Mark("sky");
   renderer.SetFog(true);
   renderer.SetMaterial(nullptr);
   renderer.SetMipBias(kTerrainMipBias);
@@ -347,7 +357,13 @@ RaceEnd RunRace() {
     t4kLogPrint("RunRace: no render device\n");
     return RaceEnd::Abandoned;
   }
+  const auto loadStart = std::chrono::steady_clock::now();
   SetUpRace();
+  // Loading is over: OpenGL's copy of each texture is the only one needed from here.
+  g_renderer->device->ReleaseHeldCopies();
+  TheFrameMonitor().RecordDuration(
+      "track-load", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
+  ThePassBreakdown().Configure();
   if (!RunCountdown()) {
     UnloadRaceSounds();
     TearDownRace();

@@ -70,7 +70,9 @@ void obj_Road::Draw(const CameraView&, int) {
   renderer.SetBlendMode(kRoadBlendWord);
   SetRoadStages(device, renderer.view);
   renderer.SetTexture(g_terrain != nullptr ? g_terrain->colorMap : nullptr, 1);
-  mesh->DrawGeometry(true);
+  // A road wholly outside the view would be clipped away triangle by triangle: it sends
+  // nothing, and leaves the same states behind.
+  mesh->DrawGeometry(true, MeshVisible());
   renderer.SetMaterial(nullptr);
   renderer.SetBlendMode(kAfterRoadBlendWord);
   device.SetRenderState(RenderState::DepthBias, 0);

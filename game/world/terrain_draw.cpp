@@ -6,6 +6,7 @@
 #include "engine/platform/gpu_toolkit.h"
 #include "engine/render/blend_mode.h"
 #include "engine/render/renderer.h"
+#include "game/pass_breakdown.h"
 #include "game/world/terrain.h"
 
 using platform::GpuTexCoordGen;
@@ -83,6 +84,7 @@ void Terrain::Draw(const CameraView& camera, bool rebuildAllowed) {
               GpuTextureOp::SelectArg1, GpuTextureArg::Current);
   BindMesh();
   DrawMesh();
+  ThePassBreakdown().Mark("terrain base");
 
   // Layer passes: each layer's texture shows where its mask's alpha says.
   renderer.SetBlendMode(kLayerBlendWord);
@@ -98,6 +100,9 @@ void Terrain::Draw(const CameraView& camera, bool rebuildAllowed) {
     renderer.SetTexture(layerTexture[static_cast<size_t>(i)], 0);
     DrawMesh();
   }
+  ThePassBreakdown().Mark("terrain layers");
+  // The renderer fills the terrain while the scene's objects are prepared.
+  device.Submit();
 
   // Back to the device's defaults for whatever draws next.
   renderer.SetMaterial(nullptr);

@@ -87,3 +87,13 @@ TEST(FrameStatsTest, BenchLineKeepsALongLoopNameWhole) {
 }
 
 }  // namespace
+
+TEST(FrameStatsTest, RatioLineComparesTheMediansOfTwoLoops) {
+  FrameStats stats;
+  for (const double ms : {30.0, 31.0, 90.0}) stats.Add("race", ms);
+  for (const double ms : {2.0, 2.5, 9.0}) stats.Add("reference", ms);
+  const std::vector<FrameSummary> summaries = stats.Summaries();
+  EXPECT_EQ(FormatRatioLine(summaries, "race", "reference"), "bench: race/reference p50_ratio 12.40");
+  EXPECT_EQ(FormatRatioLine(summaries, "menu", "reference"), "");  // no menu frames
+  EXPECT_EQ(FormatRatioLine(summaries, "race", "missing"), "");
+}

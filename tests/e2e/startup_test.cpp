@@ -174,25 +174,42 @@ TEST_F(GameStartUpTest, BenchPrintsOneLinePerFrameLoop) {
   work_.WriteFile("scene3d.ini", kSmallWindow);
   const ProcessResult result = RunAndQuit({"--bench"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  double mean = -1, p50 = -1, p95 = -1, p99 = -1, max = -1;
+  // Start-up and the main menu (in which the quit message is taken) are one frame each;
+  // the reference loop after the game runs its 300 frames.
+  struct Line {
+    const char* format;
+    bool oneFrame;
+  };
+  const Line lines[] = {
+      {"bench: startup frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n", true},
+      {"bench: menu frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n", true},
+      {"bench: reference frames 300 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n", false},
+  };
+  size_t at = 0;
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.format);
+    double mean = -1, p50 = -1, p95 = -1, p99 = -1, max = -1;
+    int consumed = 0;
+    ASSERT_EQ(std::sscanf(result.out.c_str() + at, line.format, &mean, &p50, &p95, &p99, &max, &consumed), 5)
+        << result.out;
+    at += static_cast<size_t>(consumed);
+    EXPECT_GT(mean, 0.0);
+    // One frame: every figure is its time; more: the figures rise from the median.
+    if (line.oneFrame) {
+      for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
+    } else {
+      EXPECT_LE(p50, p95);
+      EXPECT_LE(p95, p99);
+      EXPECT_LE(p99, max);
+    }
+  }
+  // Last, how many reference frames a menu frame costs.
+  double ratio = -1;
   int consumed = 0;
-  ASSERT_EQ(std::sscanf(result.out.c_str(), "bench: startup frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n",
-                        &mean, &p50, &p95, &p99, &max, &consumed),
-            5)
+  ASSERT_EQ(std::sscanf(result.out.c_str() + at, "bench: menu/reference p50_ratio %lf\n%n", &ratio, &consumed), 1)
       << result.out;
-  // One frame: every figure is its time.
-  EXPECT_GT(mean, 0.0);
-  for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
-  // Then the main menu's one frame, in which the quit message is taken.
-  int menuConsumed = 0;
-  ASSERT_EQ(std::sscanf(result.out.c_str() + consumed,
-                        "bench: menu frames 1 mean_ms %lf p50_ms %lf p95_ms %lf p99_ms %lf max_ms %lf\n%n", &mean, &p50,
-                        &p95, &p99, &max, &menuConsumed),
-            5)
-      << result.out;
-  EXPECT_EQ(static_cast<size_t>(consumed + menuConsumed), result.out.size()) << result.out;
-  EXPECT_GT(mean, 0.0);
-  for (const double figure : {p50, p95, p99, max}) EXPECT_DOUBLE_EQ(figure, mean);
+  EXPECT_GT(ratio, 0.0);
+  EXPECT_EQ(at + static_cast<size_t>(consumed), result.out.size()) << result.out;
   EXPECT_TRUE(RunAndQuit().out.empty());
 }
 

@@ -79,6 +79,59 @@ TEST_F(GpuBufferTest, ANoOverwriteLockSendsOnlyItsRange) {
   EXPECT_EQ(At(frame, 48, 32), 0xFF00FF00u);
 }
 
+TEST_F(GpuBufferTest, NoOverwriteWritesBeforeADrawGoTogether) {
+  ClearTo(0xFF000000);
+  WriteQuad(0, ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000), GpuLock::Discard);
+  device_->ResetCounters();
+  // Two no-overwrite writes wait for the draw that reads them, then go as one upload.
+  WriteQuad(4, ScreenRect(31.5f, -0.5f, 47.5f, 63.5f, 0xFF00FF00), GpuLock::NoOverwrite);
+  EXPECT_TRUE(vertices_->HasPendingWrites());
+  EXPECT_EQ(device_->Counters().bufferUploads, 0u);
+  WriteQuad(4, ScreenRect(31.5f, -0.5f, 63.5f, 63.5f, 0xFF0000FF), GpuLock::NoOverwrite);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 8, 0, 4));
+  EXPECT_FALSE(vertices_->HasPendingWrites());
+  EXPECT_EQ(device_->Counters().bufferUploads, 1u);
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF0000FFu);
+}
+
+TEST_F(GpuBufferTest, ALockOfAnotherKindSendsTheWaitingWritesFirst) {
+  ClearTo(0xFF000000);
+  WriteQuad(0, ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000), GpuLock::NoOverwrite);
+  // A plain lock of the other half: the waiting first half is not lost.
+  WriteQuad(4, ScreenRect(31.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00), 0);
+  EXPECT_FALSE(vertices_->HasPendingWrites());
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 8, 0, 4));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF00FF00u);
+}
+
+TEST_F(GpuBufferTest, AStaticVertexBufferGivesUpItsMemoryAndReadsItBackWhenLocked) {
+  auto still = device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(still, nullptr);
+  const auto quad = ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000);
+  Upload(*still, quad.data(), 4 * sizeof(ScreenVertex));
+  device_->ReleaseHeldCopies();
+  EXPECT_FALSE(still->HoldsMemory());
+  // Dynamic buffers and index buffers keep theirs.
+  EXPECT_TRUE(vertices_->HoldsMemory());
+  EXPECT_TRUE(quadIndices_->HoldsMemory());
+  // Drawing needs no copy; a lock reads back what was sent.
+  device_->SetStreamSource(still.get(), sizeof(ScreenVertex));
+  ClearTo(0xFF000000);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 4, 0, 2));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF000000u);
+  const uint8_t* bytes = still->Lock(0, 0, GpuLock::ReadOnly);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, quad.data(), 4 * sizeof(ScreenVertex)), 0);
+  still->Unlock();
+  EXPECT_TRUE(still->HoldsMemory());
+}
+
 TEST_F(GpuBufferTest, LockRanges) {
   const uint32_t size = vertices_->Size();
   struct Case {

@@ -99,6 +99,48 @@ TEST_F(GpuTextureTest, EveryFormatKeepsItsBitLayoutFromLockToScreen) {
   }
 }
 
+// After the device gives up the textures' memory, a lock reads back what was sent: every
+// byte, at odd widths and on every level; formats OpenGL does not hold bit for bit keep
+// their memory. The padding byte of X8R8G8B8 reads back as 0xFF.
+TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
+  struct Case {
+    PixelFormat format;
+    uint8_t padding;  // what a written 0x00 padding byte reads back as (or 0: no padding)
+  };
+  for (const Case& c : {Case{PixelFormat::A8R8G8B8, 0}, Case{PixelFormat::X8R8G8B8, 0xFF}, Case{PixelFormat::R8G8B8, 0},
+                        Case{PixelFormat::A8, 0}, Case{PixelFormat::R5G6B5, 0}, Case{PixelFormat::A4R4G4B4, 0},
+                        Case{PixelFormat::Q8W8V8U8, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    auto texture = device_->CreateTexture(3, 2, 2, c.format);
+    ASSERT_NE(texture, nullptr);
+    const int bytes = platform::GpuFormatBytesPerPixel(c.format);
+    std::vector<std::vector<uint8_t>> sent;
+    for (int level = 0; level < texture->LevelCount(); ++level) {
+      const platform::GpuLockedRect rect = texture->Lock(level);
+      ASSERT_NE(rect.bits, nullptr);
+      const size_t size = static_cast<size_t>(rect.pitch) * texture->LevelHeight(level);
+      std::vector<uint8_t> pattern(size);
+      for (size_t i = 0; i < size; ++i) {
+        const bool pad = c.padding != 0 && i % 4 == 3;
+        pattern[i] = pad ? 0 : static_cast<uint8_t>(37 * i + 11 * level + 5);
+      }
+      std::memcpy(rect.bits, pattern.data(), size);
+      texture->Unlock(level);
+      for (size_t i = 3; c.padding != 0 && i < size; i += 4) pattern[i] = c.padding;
+      sent.push_back(pattern);
+    }
+    device_->ReleaseHeldCopies();
+    for (int level = 0; level < texture->LevelCount(); ++level) {
+      const platform::GpuLockedRect rect = texture->Lock(level, GpuLock::ReadOnly);
+      ASSERT_NE(rect.bits, nullptr);
+      EXPECT_EQ(rect.pitch, texture->LevelWidth(level) * bytes);
+      const std::vector<uint8_t> read(rect.bits, rect.bits + sent[static_cast<size_t>(level)].size());
+      EXPECT_EQ(read, sent[static_cast<size_t>(level)]) << "level " << level;
+      texture->Unlock(level);
+    }
+  }
+}
+
 TEST_F(GpuTextureTest, FormatsWithoutAPlaceAreRefused) {
   for (const PixelFormat format : {PixelFormat::Unknown, PixelFormat::D16, PixelFormat::D24S8,
                                    static_cast<PixelFormat>(41) /* palette */,

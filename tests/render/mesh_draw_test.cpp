@@ -237,6 +237,27 @@ TEST_F(MeshDraw, GeometryDrawsEachGroupWithItsTextureOrAllInOneCall) {
   EXPECT_EQ(gpu().Counters().drawCalls, 1u);
 }
 
+TEST_F(MeshDraw, GeometryOffScreenLeavesTheStatesOfADrawWithoutDrawing) {
+  t4kMeshObject& mesh = LoadSquares();
+  BindLibrary(true);
+  mesh.Move({2, 0, 0});
+  // What a draw leaves behind: the last group's texture on stage 0, the identity world.
+  Frame([&] { mesh.DrawGeometry(true); });
+  const platform::GpuTexture* const lastTexture = gpu().GetTexture(0);
+  ASSERT_NE(lastTexture, nullptr);
+  renderer().device->ResetCounters();
+  const platform::GpuFrame frame = Frame([&] {
+    renderer().SetBlendMode(0x40C);
+    renderer().SetTexture(nullptr, 0);
+    mesh.DrawGeometry(true, false);
+    EXPECT_EQ(gpu().GetTexture(0), lastTexture);
+  });
+  EXPECT_EQ(gpu().Counters().drawCalls, 0u);
+  EXPECT_EQ(FramePixel(frame, kRightX + 48, kMiddleY), kBlack);
+  const Matrix4 identity = IdentityMatrix();
+  EXPECT_EQ(std::memcmp(&gpu().GetTransform(platform::GpuTransform::World), &identity, sizeof(Matrix4)), 0);
+}
+
 TEST_F(MeshDraw, ThePositionTranslatesTheDrawnMesh) {
   t4kMeshObject& mesh = LoadSquares();
   mesh.Move({2, 0, 0});
