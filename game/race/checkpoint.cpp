@@ -1,15 +1,8 @@
 #include "game/race/checkpoint.h"
 
-#include "engine/render/blend_mode.h"
 #include "engine/render/renderer.h"
 #include "game/race/race.h"
 #include "game/world/lamp.h"
-
-namespace {
-
-constexpr int32_t kGlowBlendWord = BM_ADD;
-
-}  // namespace
 
 std::unique_ptr<UObject> NewCheckPoint() { return std::make_unique<obj_CheckPoint>(); }
 
@@ -43,15 +36,6 @@ void obj_CheckPoint::DrawGlow(const CameraView& camera) {
   const float distance = towardsCamera.Length();
   const std::optional<t4kColor> colour = CheckpointGlowColour(distance);
   if (!colour || distance <= 0.0f) return;
-  t4kRenderer& renderer = *g_renderer;
-  renderer.Flush();
-  renderer.SetMaterial(nullptr);
-  renderer.SetTexture(CheckpointGlowForDrawing(), 0);
-  renderer.SetBlendMode(kGlowBlendWord);
-  renderer.device->SetRenderState(platform::RenderState::FogEnable, 0);
-  const Vector3 centre{position.x, position.y + kCheckpointGlowHeight, position.z};
-  renderer.DrawGlowSprite(centre, Divided(towardsCamera, distance), kCheckpointGlowSize, *colour);
-  renderer.Flush();
-  renderer.SetMaterial(nullptr);
-  renderer.device->SetRenderState(platform::RenderState::FogEnable, renderer.fogEnabled ? 1 : 0);
+  DrawAdditiveGlow({position.x, position.y + kCheckpointGlowHeight, position.z}, Divided(towardsCamera, distance),
+                   kCheckpointGlowSize, *colour);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/scalar.h"
 #include "game/objects/bounding_box.h"
 #include "game/race/truck.h"
+#include "game/world/lamp.h"
 
 RaceProgress TheRaceProgress;
 
@@ -75,12 +76,5 @@ void TestCheckpointPass(const BoundingBox& gate, const CheckpointMark& mark, obj
 }
 
 std::optional<t4kColor> CheckpointGlowColour(float distance) {
-  if (!(distance <= kGlowRange)) return std::nullopt;
-  const float intensity = std::min((1.0f - distance * kGlowFade) * kGlowBoost, 1.0f);
-  // Red, green and blue scaled and rounded; alpha stays full.
-  const auto scaled = [intensity](int shift) {
-    const float component = static_cast<float>((kGlowColour >> shift) & 0xFF) * intensity;
-    return static_cast<t4kColor>(std::clamp(RoundToInt(component), 0, 255)) << shift;
-  };
-  return (kGlowColour & 0xFF000000u) | scaled(16) | scaled(8) | scaled(0);
+  return FadedGlowColour(kGlowColour, GlowFade{kGlowRange, kGlowFade, kGlowBoost}, distance);
 }
