@@ -26,15 +26,15 @@ using quellor::test::TempWorkDir;
 constexpr const char* kConfigPath = "config/Tarnwell/Quellor/Config1";
 constexpr const char* kScreenshots[] = {"Screen00.BMP", "Screen01.BMP"};
 
-// The log without what differs between any two runs: its first line (the time of day)
-// and the replay's own notes.
+// The log without what differs between any two runs: its first line (the time of day),
+// the replay's own notes and the resident memory after each race.
 std::string ComparableLog(const std::string& log) {
   std::istringstream lines(log);
   std::string line;
   std::string kept;
   std::getline(lines, line);
   while (std::getline(lines, line))
-    if (!line.starts_with("InputScript: ")) kept += line + "\n";
+    if (!line.starts_with("InputScript: ") && !line.starts_with("Track unloaded: ")) kept += line + "\n";
   return kept;
 }
 

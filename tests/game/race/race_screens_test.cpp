@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/clock.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/message_queue.h"
@@ -76,10 +77,14 @@ TEST_F(PauseStep, AClickInTheStepOfEscapeOutranksIt) {
 }
 
 TEST_F(PauseStep, EveryStepClearsThePressedLatches) {
+  // On a clock that moves only with frames: a slow machine must not reach the held key's
+  // first repeat between the step and the checks.
+  platform::SetFixedStep(33);
   quellor::test::PushKey(SDL_SCANCODE_F1, true);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(GameKeyboard().WasKeyPressed(59), 0);  // F1's press went with the step
   EXPECT_EQ(GameKeyboard().IsKeyDown(59), 1);
+  platform::SetFixedStep(0);
 }
 
 TEST_F(PauseStep, AQuitMessageEndsTheStepWithNothingAndIsRemembered) {
