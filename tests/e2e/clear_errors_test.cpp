@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "tests/core/zip_writer.h"
 #include "tests/e2e/game_process.h"
 #include "tests/support/temp_dir.h"
@@ -21,25 +22,7 @@ using quellor::test::ZipWriter;
 
 constexpr const char* kGame = QUELLOR_GAME_BINARY;
 
-// Sets (or, given null, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous_) setenv(name_.c_str(), previous_->c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using quellor::test::ScopedEnv;
 
 // Times text occurs in where.
 size_t Count(const std::string& where, const std::string& text) {

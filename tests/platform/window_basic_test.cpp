@@ -1,3 +1,4 @@
+#include "tests/support/scoped_env.h"
 #include "engine/platform/window.h"
 
 #include <SDL.h>
@@ -116,22 +117,7 @@ TEST(Window, SdlVideoStaysUpUntilTheLastWindowGoes) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (previous_) setenv(name_, previous_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using quellor::test::ScopedEnv;
 
 TEST(Window, ReportsWhyItCouldNotOpen) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL video is held elsewhere in this process";

@@ -1,3 +1,4 @@
+#include "tests/support/scoped_env.h"
 #include "engine/platform/message_box.h"
 
 #include <SDL.h>
@@ -12,23 +13,7 @@
 
 namespace {
 
-// Sets (or, with null, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous_) setenv(name_, previous_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using quellor::test::ScopedEnv;
 
 struct HeadlessCase {
   const char* what;

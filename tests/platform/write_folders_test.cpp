@@ -2,6 +2,7 @@
 // installed data folder, else the XDG per-user folders (made when missing); a failed
 // write is told once per kind.
 
+#include "tests/support/scoped_env.h"
 #include "engine/platform/write_folders.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,7 @@ namespace {
 
 using platform::WriteKind;
 
-// Sets (or, given null, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous_) setenv(name_.c_str(), previous_->c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using quellor::test::ScopedEnv;
 
 class WriteFoldersTest : public testing::Test {
 protected:

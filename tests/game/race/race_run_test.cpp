@@ -68,6 +68,16 @@ protected:
     DestroyMainWindow();
     platform::SetFixedStep(0);
   }
+  // A race a frame limit stopped is never torn down: the run would end there. This
+  // process goes on, so what the race made is cleared away.
+  static void ClearAwayTheRaceLeftRunning() {
+  UnloadRaceSounds();
+  CdStop();
+  ScreenTarget.Release();
+  UnloadTrack();
+  Trucks = {nullptr, nullptr};
+  ActiveTruck = nullptr;
+  }
   std::string Log() const {
     std::FILE* file = std::fopen("t4klog.txt", "rb");
     std::string text;
@@ -132,13 +142,7 @@ TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
   TheFrameMonitor().SetFrameLimit(0);
   EXPECT_EQ(TheGameConfig.highScoreCount, 0);
   EXPECT_EQ(TheRaceProgress.checkpointCount, 0);
-  // The run would end here; this process goes on, so the race is cleared away.
-  UnloadRaceSounds();
-  CdStop();
-  ScreenTarget.Release();
-  UnloadTrack();
-  Trucks = {nullptr, nullptr};
-  ActiveTruck = nullptr;
+  ClearAwayTheRaceLeftRunning();
 }
 
 TEST_F(RaceRun, AQuitDuringTheCountdownEndsTheRaceTornDownAndStaysQueuedForTheLoopsAfter) {
@@ -177,12 +181,7 @@ TEST_F(RaceRun, WhileTheRaceRunsTheEnginesAndTheMusicPlay) {
   EXPECT_EQ(CrashSound.IsPlaying(), 0);
   // The race's music opened the device (the reduced set's five-second track may be over).
   EXPECT_EQ(CdIsOpen(), 1);
-  UnloadRaceSounds();
-  CdStop();
-  ScreenTarget.Release();
-  UnloadTrack();
-  Trucks = {nullptr, nullptr};
-  ActiveTruck = nullptr;
+  ClearAwayTheRaceLeftRunning();
 }
 
 // Gamepad events a script injects once the track has loaded (loading forgets held keys),
@@ -213,12 +212,7 @@ TEST_F(GamepadRace, TheRightTriggerAndTheLeftStickDriveThePlayersTruck) {
   EXPECT_LT(ActiveTruck->steerRate, 0.0f) << "the stick steers left";
   std::vector<SDL_Event> letGo;
   platform::TheGamepads().Reset(letGo);
-  UnloadRaceSounds();
-  CdStop();
-  ScreenTarget.Release();
-  UnloadTrack();
-  Trucks = {nullptr, nullptr};
-  ActiveTruck = nullptr;
+  ClearAwayTheRaceLeftRunning();
 }
 
 TEST_F(GamepadRace, StartPausesTheRaceAsEscapeDoesAndResumesIt) {
@@ -235,12 +229,7 @@ TEST_F(GamepadRace, StartPausesTheRaceAsEscapeDoesAndResumesIt) {
   SetAutopilot(false);
   std::vector<SDL_Event> letGo;
   platform::TheGamepads().Reset(letGo);
-  UnloadRaceSounds();
-  CdStop();
-  ScreenTarget.Release();
-  UnloadTrack();
-  Trucks = {nullptr, nullptr};
-  ActiveTruck = nullptr;
+  ClearAwayTheRaceLeftRunning();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceOnEveryTrack, testing::ValuesIn(race_test::kGeneratedTracks),
