@@ -55,7 +55,9 @@ int RunEngine(const RunOptions& options) {
   // --race asks for, otherwise a random one; the program ends when it is over.
   SetAutopilot(options.autopilot);
   SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
-  RunRace();
+  // A track that cannot be finished is not raced. Asked for with --race, the run fails;
+  // otherwise the game goes back to the front end, which today ends the run.
+  if (RunRace() == RaceEnd::NoCheckpoints && options.race) return kExitFailure;
   return kExitNormal;
 }
 

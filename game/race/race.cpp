@@ -331,6 +331,13 @@ RaceEnd RunRace() {
     return RaceEnd::Abandoned;
   }
   SetUpRace();
+  if (TheRaceProgress.checkpointCount == 0) {
+    t4kLogPrint("RunRace: track %s has no checkpoint; a lap could never end, so the race does not start\n",
+                TrackName);
+    UnloadRaceSounds();
+    TearDownRace();
+    return RaceEnd::NoCheckpoints;
+  }
   // The first frame moves nothing: the frame clock starts on an empty frame, not on
   // whatever it last measured (a whole second before any frame has run).
   FrameBegin();

@@ -40,6 +40,8 @@ enum class RaceEnd {
   Finished,   // the lap was completed; its time went into the high scores
   Abandoned,  // the player left the race (Escape); no time was entered
   Quit,       // the program was asked to quit during the race
+  NoCheckpoints,  // the track loaded without any checkpoint: it cannot be finished, so
+                  // the race did not start (logged); nothing was entered
 };
 
 // Runs one race on TrackName with PlayerTruckName against an opponent drawn from

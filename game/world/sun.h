@@ -7,6 +7,7 @@
 #include "engine/core/vector3.h"
 #include "engine/render/light.h"
 
+class t4kBadData;
 class t4kTexture;
 
 // The defaults Sun.ini overrides.
@@ -51,8 +52,9 @@ public:
   void Release();
 
 private:
-  // Handles one key line of Sun.ini; lines of no key are skipped.
-  void ReadKeyLine(const char* line, const char* path);
+  // Handles one key line of Sun.ini; a line of no key is skipped and a value that cannot
+  // be read keeps its default, both noted on the report.
+  void ReadKeyLine(const char* line, int lineNumber, t4kBadData& report);
 };
 
 // The program's sun.

@@ -112,10 +112,12 @@ TEST_F(StartUpTest, BringsTheEngineUpInOrder) {
   EXPECT_STREQ(line, "from the archive\n");
 }
 
-TEST_F(StartUpTest, AMissingArchiveIsNoError) {
+TEST_F(StartUpTest, AMissingArchiveIsNoErrorButIsLogged) {
   std::string error;
   ASSERT_TRUE(StartUp(Recording({640, 480, 16, 4}), error)) << error;
-  EXPECT_EQ(work_.ReadFile("t4klog.txt").find("ZFile added"), std::string::npos);
+  const std::string log = work_.ReadFile("t4klog.txt");
+  EXPECT_EQ(log.find("ZFile added"), std::string::npos);
+  EXPECT_NE(log.find("ZFile: no Vexa.res; only the files on disk are read\n"), std::string::npos) << log;
 }
 
 TEST_F(StartUpTest, AModeTheDisplayLacksFailsWithAReasonAndShutsDownCleanly) {
