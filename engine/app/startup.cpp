@@ -82,8 +82,14 @@ void MountResourceArchive() {
 }  // namespace
 
 bool StartUp(const StartUpSettings& settings, std::string& error) {
+  // The settings load runs before the render device starts the log afresh: what it
+  // writes is held and follows the log's banner.
+  t4kLogHold();
   settings.load();
-  if (!StartDisplay(settings, error)) return false;
+  if (!StartDisplay(settings, error)) {
+    t4kLogReleaseHeld();
+    return false;
+  }
   ShowWindowAtScreenSize();
   PresentEmptyFrame();
   AcquireMouse();
