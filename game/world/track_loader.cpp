@@ -85,6 +85,16 @@ void NoteBadValues(t4kBadData& report, int lineNumber, const char* keyword) {
   report.Note("line %d: the values of %s cannot be read", lineNumber, keyword);
 }
 
+// True when what a scene line names is there: the file itself (a grass field's
+// description) or its mesh, the name with the last four characters (the extension)
+// replaced by ".SCB" or ".SCO", as a scene object loads it.
+bool SceneMeshExists(const std::string& path) {
+  constexpr size_t kExtensionLength = 4;
+  const std::string base = path.substr(0, path.size() >= kExtensionLength ? path.size() - kExtensionLength : 0);
+  return t4kFileExists(path.c_str()) != 0 || t4kFileExists((base + ".SCB").c_str()) != 0 ||
+         t4kFileExists((base + ".SCO").c_str()) != 0;
+}
+
 // True when a line holds nothing but white space.
 bool IsBlank(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
 
@@ -257,7 +267,7 @@ void LoadScene(const char* name) {
     CreateSceneObject(path);
     t4kLogPrint("%s\n", path.c_str());
     ++listed;
-    if (t4kFileExists(path.c_str()) == 0) ++failed;
+    if (!SceneMeshExists(path)) ++failed;
   }
   if (listed == 0) report.Note("lists no scene file");
   else if (failed > 0) report.Note("%d of its %d scene files are not there", failed, listed);

@@ -225,6 +225,18 @@ TEST_F(TrackLoading, ASceneWithoutItsListLoadsTheLibraryAndNoObjects) {
   EXPECT_TRUE(WorldClasses().empty());
 }
 
+TEST_F(TrackLoading, SceneListFilesThatAreNotThereAreCountedInOneLine) {
+  track_.WriteAll(kFixtureWorld);
+  // The loader takes the mesh beside any extension, and a grass field's own description.
+  track_.Write("SCENE/room.dsc", "House.sco\nHouse.xyz\nGone_1.sco\nGone_2.sco\ngrassplain.gdf\n");
+  track_.Write("SCENE/grassplain.gdf", "not read here\n");
+  gWorldManager.Init(64);
+  LoadScene("Fix");
+  EXPECT_EQ(Occurrences(Log(), "Bad data: Data\\Tracks\\Fix\\SCENE\\room.dsc: 2 of its 5 scene files are not there\n"), 1)
+      << Log();
+  EXPECT_EQ(Occurrences(Log(), "Bad data"), 1) << Log();
+}
+
 TEST_F(TrackLoading, ATwiceListedSceneKeepsTheFirstLibraryForItsObjects) {
   track_.WriteAll("Scene\nScene\n");
   LoadTrack("Fix");
