@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/paths.h"
@@ -58,6 +59,9 @@ std::optional<int32_t> ScanInteger(std::FILE* file) {
 }  // namespace
 
 void GameConfig::Load() {
+  // A save killed before its rename leaves its temporary file behind.
+  if (const int removed = platform::RemoveStaleTemporaries(kConfigKeyPath, kConfigValueName); removed > 0)
+    t4kLogPrint("GameConfig: removed the temporary files of %d unfinished saves\n", removed);
   const platform::UserValueRead read =
       platform::ReadUserValue(kConfigKeyPath, kConfigValueName, this, sizeof *this);
   switch (read.status) {
@@ -106,8 +110,16 @@ bool GameConfig::Save() {
                    [](const HighScoreEntry& a, const HighScoreEntry& b) {
                      return a.timeMs < b.timeMs;
                    });
-  if (platform::WriteUserValue(kConfigKeyPath, kConfigValueName, this, sizeof *this)) return true;
-  t4kLogPrint("GameConfig: can't save the settings\n");
+  std::string failure;
+  if (platform::WriteUserValue(kConfigKeyPath, kConfigValueName, this, sizeof *this, &failure)) return true;
+  t4kLogPrint("GameConfig: can't save the settings: %s\n", failure.c_str());
+  // The player hears of each new failure once, not at every save; the record in memory
+  // stays in use.
+  static std::string lastTold;
+  if (failure != lastTold) {
+    std::fprintf(stderr, "quellor: can't save the settings: %s\n", failure.c_str());
+    lastTold = failure;
+  }
   return false;
 }
 

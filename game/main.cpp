@@ -99,7 +99,8 @@ int RunEngine(const RunOptions& options) {
   SetAutopilot(options.autopilot);
   if (options.race) {
     SelectRaceFromCommandLine(options.raceTrack, options.raceTruck);
-    RunRace();
+    // A track that cannot be finished is not raced, and the run fails.
+    if (RunRace() == RaceEnd::NoCheckpoints) return kExitFailure;
   } else {
     RunGameFlow();
   }

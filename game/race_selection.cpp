@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -54,11 +56,22 @@ void SelectRace(std::string_view truckFolder, int32_t trackSlot) {
 void ReadTruckList() {
   const t4kFileHandle file(t4kFileOpen(TruckListFiles[0], "rt"));
   if (!file) return;
+  t4kBadData report(TruckListFiles[0]);
   char line[kListLineCapacity] = {};
-  t4kFileReadLine(line, kListLineCapacity, file.get());  // the header line
+  int linesRead = 0;
+  if (t4kFileReadLine(line, kListLineCapacity, file.get()) == nullptr)  // the header line
+    report.Note("the file is empty");
   for (char* truck : TruckList) {
-    t4kFileReadLine(line, kListLineCapacity, file.get());  // at the end, line keeps the last one
+    // At the end, line keeps the last one.
+    if (t4kFileReadLine(line, kListLineCapacity, file.get()) != nullptr) ++linesRead;
     std::sscanf(line, "%63s", truck);  // the first word, cut to fit the entry
+  }
+  if (linesRead < kTruckListSize && !report.Any())
+    report.Note("holds %d of its %d truck lines", linesRead, kTruckListSize);
+  for (int n = 0; n < kTruckListSize; ++n) {
+    const std::string materials = std::string("Data\\Cars\\") + TruckList[n] + "\\" + TruckList[n] + ".mat";
+    if (t4kFileExists(materials.c_str()) == 0)
+      report.Note("truck %d \"%s\" has no %s", n + 1, TruckList[n], materials.c_str());
   }
 }
 

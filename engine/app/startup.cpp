@@ -5,9 +5,12 @@
 
 #include "engine/app/frame_monitor.h"
 #include "engine/app/shell.h"
+#include "engine/core/archive.h"
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/input/mouse.h"
+#include "engine/platform/paths.h"
 #include "engine/render/renderer.h"
 
 namespace {
@@ -64,16 +67,35 @@ void AcquireMouse() {
   GameMouse().Acquire();
 }
 
+// Mounts the resource archive; says in the log when there is none to read.
+void MountResourceArchive() {
+  const int namesBefore = ZFileSet::Global().NameCount();
+  if (t4kMountArchive(kResourceArchive) == 0) {
+    if (platform::PathExists(kResourceArchive))
+      t4kLogBadData(kResourceArchive, "not a resource archive; only the files on disk are read");
+    else
+      t4kLogPrint("ZFile: no %s; only the files on disk are read\n", kResourceArchive);
+  } else if (ZFileSet::Global().NameCount() == namesBefore) {
+    t4kLogBadData(kResourceArchive, "holds no member that can be read");
+  }
+}
+
 }  // namespace
 
 bool StartUp(const StartUpSettings& settings, std::string& error) {
+  // The settings load runs before the render device starts the log afresh: what it
+  // writes is held and follows the log's banner.
+  t4kLogHold();
   settings.load();
-  if (!StartDisplay(settings, error)) return false;
+  if (!StartDisplay(settings, error)) {
+    t4kLogReleaseHeld();
+    return false;
+  }
   ShowWindowAtScreenSize();
   PresentEmptyFrame();
   AcquireMouse();
   g_renderer->defaultTextureFormat = settings.apply();
-  t4kMountArchive(kResourceArchive);
+  MountResourceArchive();
   return true;
 }
 

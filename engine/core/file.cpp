@@ -158,6 +158,13 @@ t4kFile* t4kFileOpen(ZFileSet& archives, const char* path, const char* mode) {
   return file;
 }
 
+int t4kFileExists(const char* path) {
+  if (platform::PathExists(path)) return 1;
+  const std::string_view request(path);
+  if (request.size() > kMaxLookupPath) return 0;
+  return ZFileSet::Global().Find(NormaliseArchivePath(request)) >= 0 ? 1 : 0;
+}
+
 void t4kFileClose(t4kFile* file) { delete file; }
 
 std::size_t t4kFileRead(void* buffer, std::size_t elementSize, std::size_t count, t4kFile* file) {

@@ -57,6 +57,9 @@ std::string NormaliseArchivePath(std::string_view path);
 t4kFile* t4kFileOpen(const char* path, const char* mode);
 // The same lookup against a given set of archives.
 t4kFile* t4kFileOpen(ZFileSet& archives, const char* path, const char* mode);
+// 1 when t4kFileOpen would find the path (on disk or in the mounted archives), without
+// opening it or logging a miss.
+int t4kFileExists(const char* path);
 // Closes a file from t4kFileOpen; null is ignored.
 void t4kFileClose(t4kFile* file);
 

@@ -91,7 +91,8 @@ public:
   static std::vector<GpuDisplayMode> DisplayModes();
 
   // The modes a request may pick from: DisplayModes(), and for a window also the size
-  // asked for, in both formats, when it is not listed (a window takes any size).
+  // asked for, in both formats, when it is not listed (a window takes any size that
+  // fits within the display's largest mode).
   static std::vector<GpuDisplayMode> DisplayModesFor(const GpuModeRequest& request);
 
   // Makes the OpenGL context on the window and the back buffer at the requested size.

@@ -56,6 +56,14 @@ std::vector<GpuDisplayMode> GpuDevice::DisplayModes() {
 std::vector<GpuDisplayMode> GpuDevice::DisplayModesFor(const GpuModeRequest& request) {
   std::vector<GpuDisplayMode> modes = DisplayModes();
   if (!request.windowed || request.width < 1 || request.height < 1) return modes;
+  // A window larger than the display's largest mode could never be seen whole, and its
+  // buffers could take more memory than the machine has: no mode offers it.
+  const bool fits = std::any_of(modes.begin(), modes.end(), [&request](const GpuDisplayMode& mode) {
+    return mode.width >= request.width;
+  }) && std::any_of(modes.begin(), modes.end(), [&request](const GpuDisplayMode& mode) {
+    return mode.height >= request.height;
+  });
+  if (!fits) return modes;
   const bool listed = std::any_of(modes.begin(), modes.end(), [&request](const GpuDisplayMode& mode) {
     return mode.width == request.width && mode.height == request.height;
   });

@@ -106,9 +106,32 @@ UserValueRead ReadUserValue(std::string_view keyPath, std::string_view valueName
 }
 
 bool WriteUserValue(std::string_view keyPath, std::string_view valueName, const void* data,
-                    std::size_t size) {
+                    std::size_t size, std::string* failure) {
   UserValueWriter writer(keyPath, valueName);
-  return writer.Stage(data, size) && writer.Commit();
+  if (writer.Stage(data, size) && writer.Commit()) return true;
+  if (failure != nullptr) *failure = writer.Failure();
+  return false;
+}
+
+int RemoveStaleTemporaries(std::string_view keyPath, std::string_view valueName) {
+  const std::optional<fs::path> target = UserValuePath(keyPath, valueName);
+  if (!target) return 0;
+  std::string prefix = ".";
+  prefix += target->filename().string();
+  prefix += '.';
+  std::error_code error;
+  fs::directory_iterator entries(target->parent_path(), error);
+  if (error) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    // mkostemp's six characters follow the prefix.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code kind;
+    if (!entry.is_regular_file(kind)) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 UserValueWriter::UserValueWriter(std::string_view keyPath, std::string_view valueName)
@@ -116,12 +139,21 @@ UserValueWriter::UserValueWriter(std::string_view keyPath, std::string_view valu
 
 UserValueWriter::~UserValueWriter() { DiscardTemporary(); }
 
+bool UserValueWriter::Fail(const char* step, const fs::path& path, int error) {
+  failure_ = std::string(step) + " " + path.string() + ": " + std::strerror(error);
+  return false;
+}
+
 bool UserValueWriter::Stage(const void* data, std::size_t size) {
   DiscardTemporary();
-  if (!target_) return false;
+  failure_.clear();
+  if (!target_) {
+    failure_ = "no folder for the value (no usable home folder or name)";
+    return false;
+  }
   std::error_code error;
   fs::create_directories(target_->parent_path(), error);
-  if (error) return false;
+  if (error) return Fail("can't create", target_->parent_path(), error.value());
 
   // A hidden name in the value's own folder, so the rename never crosses file systems.
   std::string hiddenName = ".";
@@ -129,15 +161,17 @@ bool UserValueWriter::Stage(const void* data, std::size_t size) {
   hiddenName += ".XXXXXX";
   std::string pattern = (target_->parent_path() / hiddenName).string();
   const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return Fail("can't create a file in", target_->parent_path(), errno);
   temporary_ = pattern;
 
   const bool written = WriteAll(descriptor, static_cast<const unsigned char*>(data), size) &&
                        ::fsync(descriptor) == 0;
+  const int writeError = errno;
   const bool closed = ::close(descriptor) == 0;
   if (!written || !closed) {
+    const fs::path failed = temporary_;
     DiscardTemporary();
-    return false;
+    return Fail("can't write", failed, written ? errno : writeError);
   }
   staged_ = true;
   return true;
@@ -146,8 +180,9 @@ bool UserValueWriter::Stage(const void* data, std::size_t size) {
 bool UserValueWriter::Commit() {
   if (!staged_) return false;
   if (std::rename(temporary_.c_str(), target_->c_str()) != 0) {
+    const int error = errno;
     DiscardTemporary();
-    return false;
+    return Fail("can't replace", *target_, error);
   }
   staged_ = false;
   temporary_.clear();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -37,8 +38,13 @@ UserValueRead ReadUserValue(std::string_view keyPath, std::string_view valueName
                             void* buffer, std::size_t capacity);
 
 // Replaces the value with size bytes of data, creating its folders; true on success.
+// On failure, failure (when given) receives the file and the system's reason.
 bool WriteUserValue(std::string_view keyPath, std::string_view valueName,
-                    const void* data, std::size_t size);
+                    const void* data, std::size_t size, std::string* failure = nullptr);
+
+// Deletes the temporary files that writes of the value killed before their rename left
+// beside it (".<value>.XXXXXX"); the number deleted.
+int RemoveStaleTemporaries(std::string_view keyPath, std::string_view valueName);
 
 // The two steps of an atomic write, for callers that need to see between them.
 // Stage writes the bytes to a temporary file beside the value and forces them to disk;
@@ -55,14 +61,19 @@ public:
   bool Stage(const void* data, std::size_t size);
   // Puts the staged file in place of the value; true on success.
   bool Commit();
+  // What made the last Stage or Commit fail: the file and the system's reason.
+  const std::string& Failure() const { return failure_; }
 
 private:
   // Deletes the temporary file if one is still lying beside the value.
   void DiscardTemporary();
+  // Records a failure of the step on path with the system's errno; always false.
+  bool Fail(const char* step, const std::filesystem::path& path, int error);
 
   std::optional<std::filesystem::path> target_;
   std::filesystem::path temporary_;
   bool staged_ = false;
+  std::string failure_;
 };
 
 }  // namespace platform

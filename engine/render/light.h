@@ -12,6 +12,7 @@
 #include "engine/core/vector3.h"
 
 struct t4kFile;
+class t4kBadData;
 class t4kLightSystem;
 
 // Light flag bits.
@@ -66,8 +67,9 @@ public:
   t4kLight& operator=(const t4kLight&) = delete;
 
   // Reads the next [LightBegin] block of an open world.lit file into the light; false
-  // when no complete block follows.
-  bool LoadBlock(t4kFile* file);
+  // when no complete block follows. A block cut short and key values that cannot be read
+  // are noted on the report when one is given.
+  bool LoadBlock(t4kFile* file, t4kBadData* report = nullptr);
   // Sets the kind; a global light (1) also gets the global radii and flag 0x40.
   void SetKind(int32_t newKind);
   // Red, green and blue from the colour's bytes; its alpha is not used.

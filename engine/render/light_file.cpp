@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/text_compare.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
@@ -58,7 +59,7 @@ struct BlockValues {
 
 }  // namespace
 
-bool t4kLight::LoadBlock(t4kFile* file) {
+bool t4kLight::LoadBlock(t4kFile* file, t4kBadData* report) {
   if (!t4kFileIsOpen(file)) return false;
   char line[kBlockLineCapacity];
   do {
@@ -66,6 +67,10 @@ bool t4kLight::LoadBlock(t4kFile* file) {
   } while (!LineStartsWithKey(line, "[LightBegin]"));
 
   BlockValues values;
+  // A key whose value does not scan keeps the light's own value; the report hears of it.
+  const auto unread = [report](const char* key) {
+    if (report != nullptr) report->Note("a light's %s cannot be read", key);
+  };
   while (t4kFileReadLine(line, sizeof line, file) != nullptr) {
     if (LineStartsWithKey(line, "[LightEnd]")) {
       SetRadii(values.radius1.value_or(radius1), values.radius2.value_or(radius2));
@@ -83,17 +88,24 @@ bool t4kLight::LoadBlock(t4kFile* file) {
     if (LineStartsWithKey(line, "Name") || LineStartsWithKey(line, "Strength")) continue;
     if (LineStartsWithKey(line, "Position")) {
       if (const auto read = ReadTriple(ValueAfter(line, "Position"))) values.position = read;
+      else unread("Position");
     } else if (LineStartsWithKey(line, "Radius1")) {
       if (const auto read = ReadFloat(ValueAfter(line, "Radius1"))) values.radius1 = read;
+      else unread("Radius1");
     } else if (LineStartsWithKey(line, "Radius2")) {
       if (const auto read = ReadFloat(ValueAfter(line, "Radius2"))) values.radius2 = read;
+      else unread("Radius2");
     } else if (LineStartsWithKey(line, "Type")) {
       int type = 0;
       if (std::sscanf(ValueAfter(line, "Type"), "%d", &type) == 1)
         SetKind(type == 1 ? kLightKindPoint : kLightKindGlobal);
+      else
+        unread("Type");
     } else if (LineStartsWithKey(line, "Color")) {
       if (const auto read = ReadTriple(ValueAfter(line, "Color"))) values.colour = read;
+      else unread("Color");
     }
   }
+  if (report != nullptr) report->Note("the last light block has no [LightEnd]");
   return false;
 }

@@ -16,6 +16,7 @@
 #include "engine/render/shader.h"
 
 struct t4kFile;
+class t4kBadData;
 class t4kLightSystem;
 class t4kMaterial;
 class t4kTexture;
@@ -112,8 +113,9 @@ public:
   t4kMaterial& operator=(t4kMaterial&& other) noexcept;
 
   // Reads the next [MaterialBegin] block of an open text file and loads its textures from
-  // the folder. False when the file holds no further block.
-  bool LoadAscii(t4kFile* file, const char* folder);
+  // the folder. False when the file holds no further block. A block cut short and key
+  // values that cannot be read are noted on the report when one is given.
+  bool LoadAscii(t4kFile* file, const char* folder, t4kBadData* report = nullptr);
   // Reads one 96-byte binary record; false (logged, the material unchanged) for a record
   // whose magic or version is wrong or that the file cuts short.
   bool LoadBin(t4kFile* file);

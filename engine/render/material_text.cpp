@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/text_compare.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
@@ -132,14 +133,23 @@ std::unique_ptr<platform::GpuTexture> LoadCubeTexture(const std::string& path) {
   return platform::CreateCubeTextureFromMemory(*g_renderer->device, bytes, path);
 }
 
+// Notes a key whose value did not scan (got of wanted numbers) on the report.
+void CheckScanned(int got, int wanted, const char* key, t4kBadData* report) {
+  if (got != wanted && report != nullptr) report->Note("a material's %s cannot be read", key);
+}
+
 // Reads the key lines of one block up to its end marker or the end of the file. False
 // when the file ends right after the block's first line.
-bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) {
+bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names, t4kBadData* report) {
   char line[kLineCapacity];
   bool anyLine = false;
+  const auto cutShort = [&] {
+    if (report != nullptr) report->Note("the last material block has no [MaterialEnd]");
+    return anyLine;
+  };
   while (!t4kFileAtEnd(file)) {
     // A read that finds nothing more is the end of the file, which also ends the block.
-    if (t4kFileReadLine(line, sizeof line, file) == nullptr) return anyLine;
+    if (t4kFileReadLine(line, sizeof line, file) == nullptr) return cutShort();
     anyLine = true;
     if (Contains(line, kBlockEnd)) return true;
     DropLineEnd(line);
@@ -153,15 +163,17 @@ bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) 
       material.flags = ApplyFlagWords(material.flags, FirstWord(value));
     } else if (LineStartsWithKey(line, "Opacity")) {
       int opacity = 0;
-      if (std::sscanf(value, "%d", &opacity) == 1) material.colour = WithByte(material.colour, 24, opacity);
+      const int got = std::sscanf(value, "%d", &opacity);
+      if (got == 1) material.colour = WithByte(material.colour, 24, opacity);
+      CheckScanned(got, 1, "Opacity", report);
     } else if (LineStartsWithKey(line, "Specular")) {
-      std::sscanf(value, "%f", &material.specular);
+      CheckScanned(std::sscanf(value, "%f", &material.specular), 1, "Specular", report);
     } else if (LineStartsWithKey(line, "AlphaRef")) {
-      std::sscanf(value, "%f", &material.alphaRef);
+      CheckScanned(std::sscanf(value, "%f", &material.alphaRef), 1, "AlphaRef", report);
     } else if (LineStartsWithKey(line, "Color24")) {
       int rgb[3] = {static_cast<int>((material.colour >> 16) & 0xFF), static_cast<int>((material.colour >> 8) & 0xFF),
                     static_cast<int>(material.colour & 0xFF)};
-      std::sscanf(value, "%d %d %d", &rgb[0], &rgb[1], &rgb[2]);
+      CheckScanned(std::sscanf(value, "%d %d %d", &rgb[0], &rgb[1], &rgb[2]), 3, "Color24", report);
       material.colour = WithByte(WithByte(WithByte(material.colour, 16, rgb[0]), 8, rgb[1]), 0, rgb[2]);
     } else if (LineStartsWithKey(line, "Texture")) {
       names.texture = FileNameValue(value);
@@ -171,18 +183,18 @@ bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) 
       names.detailMap = FileNameValue(value);
       material.flags |= MaterialFlag::DetailMap;
     } else if (LineStartsWithKey(line, "DetailScale")) {
-      std::sscanf(value, "%f", &material.detailScale);
+      CheckScanned(std::sscanf(value, "%f", &material.detailScale), 1, "DetailScale", report);
     } else if (LineStartsWithKey(line, "BumpMap")) {
       names.heightMap = FileNameValue(value);
     } else if (LineStartsWithKey(line, "NormalMap")) {
       g_normalMapName = FileNameValue(value);
       names.heightMap.clear();
     } else if (LineStartsWithKey(line, "BumpPower")) {
-      std::sscanf(value, "%f", &material.bumpPower);
+      CheckScanned(std::sscanf(value, "%f", &material.bumpPower), 1, "BumpPower", report);
     } else if (LineStartsWithKey(line, "BumpDirection")) {
-      std::sscanf(value, "%f", &material.bumpDirection);
+      CheckScanned(std::sscanf(value, "%f", &material.bumpDirection), 1, "BumpDirection", report);
     } else if (LineStartsWithKey(line, "EnvPower")) {
-      std::sscanf(value, "%d", &material.envPower);
+      CheckScanned(std::sscanf(value, "%d", &material.envPower), 1, "EnvPower", report);
     } else if (LineStartsWithKey(line, "EnvMap")) {
       names.envMap = FileNameValue(value);
     } else if (LineStartsWithKey(line, "GlossMap")) {
@@ -190,6 +202,7 @@ bool ReadBlockKeys(t4kMaterial& material, t4kFile* file, BlockFileNames& names) 
       material.flags |= MaterialFlag::GlossMap;
     }
   }
+  cutShort();
   return true;
 }
 
@@ -238,16 +251,21 @@ t4kTexture* LoadMap(const char* label, const char* folder, const std::string& fi
 
 }  // namespace
 
-bool t4kMaterial::LoadAscii(t4kFile* file, const char* folder) {
+bool t4kMaterial::LoadAscii(t4kFile* file, const char* folder, t4kBadData* report) {
   if (!t4kFileIsOpen(file)) return false;
   char line[kLineCapacity];
   do {
     if (t4kFileAtEnd(file) || t4kFileReadLine(line, sizeof line, file) == nullptr) return false;
+    if (report != nullptr && !Contains(line, kBlockBegin) && line[std::strspn(line, " \t\r\n")] != '\0')
+      report->Note("text outside a material block");
   } while (!Contains(line, kBlockBegin));
-  if (t4kFileAtEnd(file)) return false;
+  if (t4kFileAtEnd(file)) {
+    if (report != nullptr) report->Note("the last material block ends at its first line");
+    return false;
+  }
 
   BlockFileNames names;
-  if (!ReadBlockKeys(*this, file, names)) return false;
+  if (!ReadBlockKeys(*this, file, names, report)) return false;
   if (!names.alphaMask.empty()) flags |= MaterialFlag::AlphaMask;
   if (flags & MaterialFlag::Texture) LoadDiffuse(*this, names, folder);
   if (flags & MaterialFlag::EnvMap) {
@@ -303,6 +321,12 @@ t4kMaterialLibrary MatLibLoad(const char* path, const char* folder, int& count, 
     library[0].MakeDefault();
     count = 1;
   }
-  while (count < capacity && library[static_cast<size_t>(count)].LoadAscii(file.get(), folder)) ++count;
+  t4kBadData report(path);
+  if (blocks == 0) report.Note("holds no [MaterialBegin] block");
+  while (count < capacity && library[static_cast<size_t>(count)].LoadAscii(file.get(), folder, &report)) ++count;
+  // What follows the last block is not read as a material.
+  char line[kLineCapacity];
+  while (!t4kFileAtEnd(file.get()) && t4kFileReadLine(line, sizeof line, file.get()) != nullptr)
+    if (line[std::strspn(line, " \t\r\n")] != '\0') report.Note("text after the last material block");
   return library;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/platform/gpu_toolkit_vertex_asm.h"
@@ -12,6 +13,9 @@
 #include "engine/render/renderer.h"
 
 namespace {
+
+// The most of a vertex-shader file that is assembled.
+constexpr size_t kVertexShaderFileLimit = static_cast<size_t>(1) << 20;
 
 // Handles of the device shaders made so far; each new one takes the next.
 uint32_t g_lastVertexShaderHandle = 0;
@@ -71,12 +75,21 @@ void t4kVertexShader::Create() {
   // Assemble the file for the stream's declaration.
   std::string text;
   platform::VertexAssembly assembly;
-  if (ReadShaderFile(fileName, text, static_cast<size_t>(1) << 20)) {
+  const bool opened = ReadShaderFile(fileName, text, kVertexShaderFileLimit + 1);
+  const bool tooLong = text.size() > kVertexShaderFileLimit;
+  if (tooLong) text.resize(kVertexShaderFileLimit);
+  if (opened) {
     assembly = platform::AssembleVertexShader(text, inputFormat);
   } else {
     assembly.error = std::string("can't open ") + fileName;
   }
   if (!assembly.ok) t4kLogPrint("Failed to compile vertex shader\n%s\nCode:\n%s\n\n", assembly.error.c_str(), source);
+  if (opened) {
+    t4kBadData report(fileName);
+    if (tooLong) report.Note("longer than %zu bytes", kVertexShaderFileLimit);
+    // The assembler's first line says where and why.
+    if (!assembly.ok) report.Note("%s", assembly.error.substr(0, assembly.error.find('\n')).c_str());
+  }
 
   // The device shader from the code; the declaration-only shader when there is no code
   // or the device refuses it.

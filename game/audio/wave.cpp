@@ -55,6 +55,7 @@ std::optional<WaveSound> ParseWave(std::span<const std::uint8_t> file) {
       haveFormat = true;
     } else if (HasId(file, chunk, "data")) {
       sound.samples = content;
+      sound.declaredSampleBytes = declared;
       haveSamples = !content.empty();
     }
     if (haveFormat && haveSamples) return sound;

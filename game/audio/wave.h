@@ -28,6 +28,7 @@ struct WaveFormat {
 struct WaveSound {
   WaveFormat format;
   std::span<const std::uint8_t> samples;  // inside the parsed bytes; never empty
+  std::uint32_t declaredSampleBytes = 0;  // the "data" chunk's own size; more than samples when cut short
 };
 
 // Finds the first "fmt " chunk and the "data" chunk in the bytes of a WAVE file. Nothing

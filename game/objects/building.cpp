@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/render/camera_view.h"
@@ -43,12 +45,19 @@ Vector3 obj_Building::ReadPositionCorrection() const {
   const t4kFileHandle file(t4kFileOpen(path.c_str(), "rt"));
   Vector3 sum;
   if (!file) return sum;
+  t4kBadData report(path);
   char line[kPatchLineCapacity];
+  int lineNumber = 0;
   while (t4kFileReadLine(line, kPatchLineCapacity, file.get()) != nullptr) {
+    ++lineNumber;
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    std::sscanf(line, "%f %f %f", &x, &y, &z);
+    // What a line holds of x y z is added; the rest of it counts as 0.
+    const bool blank = line[std::strspn(line, " \t\r\n")] == '\0';
+    if (std::sscanf(line, "%f %f %f", &x, &y, &z) != 3 && !blank)
+      report.Note("line %d does not hold x y z", lineNumber);
     sum.AddInPlace({x, y, z});
   }
+  if (lineNumber == 0) report.Note("the file is empty");
   return sum;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/platform/clock.h"
@@ -34,12 +35,12 @@ int LoadOpponentPath() {
   std::snprintf(path, sizeof path, "Data\\Tracks\\%s\\AI.pth", TrackName);
   const t4kFileHandle file(t4kFileOpen(path, "rt"));
   if (!file) return 0;
+  t4kBadData report(path);
   char line[kPathLineCapacity];
   int malformed = 0;
   while (!t4kFileAtEnd(file.get()) && t4kFileReadLine(line, kPathLineCapacity, file.get()) != nullptr) {
     if (OpponentPath.count == kMaxPathRecords) {
-      t4kLogPrint("LoadOpponentPath: %s holds more than %d records; the rest are left out\n", path,
-                  kMaxPathRecords);
+      report.Note("holds more than %d records; the rest are left out", kMaxPathRecords);
       break;
     }
     const size_t index = static_cast<size_t>(OpponentPath.count);
@@ -49,8 +50,8 @@ int LoadOpponentPath() {
     OpponentPath.records[index] = record;
     ++OpponentPath.count;
   }
-  if (malformed > 0)
-    t4kLogPrint("LoadOpponentPath: %s: %d lines without x y z heading\n", path, malformed);
+  if (malformed > 0) report.Note("%d lines without x y z heading", malformed);
+  if (OpponentPath.count == 0) report.Note("holds no path record; the opponent stays where it starts");
   return OpponentPath.count;
 }
 

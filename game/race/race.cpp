@@ -359,6 +359,13 @@ RaceEnd RunRace() {
   }
   const auto loadStart = std::chrono::steady_clock::now();
   SetUpRace();
+  if (TheRaceProgress.checkpointCount == 0) {
+    t4kLogPrint("RunRace: track %s has no checkpoint; a lap could never end, so the race does not start\n",
+                TrackName);
+    UnloadRaceSounds();
+    TearDownRace();
+    return RaceEnd::NoCheckpoints;
+  }
   // Loading is over: OpenGL's copy of each texture is the only one needed from here.
   g_renderer->device->ReleaseHeldCopies();
   TheFrameMonitor().RecordDuration(

@@ -42,6 +42,8 @@ enum class RaceEnd {
   Abandoned,  // the player left the race from the pause menu; no time was entered
   Quit,       // the program was asked to quit during the race or one of its screens
               // (a lap completed before that has its time entered)
+  NoCheckpoints,  // the track loaded without any checkpoint: it cannot be finished, so
+                  // the race did not start (logged); nothing was entered
 };
 
 // Runs one race on TrackName with PlayerTruckName against an opponent drawn from

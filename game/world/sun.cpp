@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/angles.h"
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/scalar.h"
@@ -72,30 +73,32 @@ void Sun::Load(const char* path) {
     char line[kSunLineCapacity] = {};
     char sunName[kSunWordCapacity] = {};
     char glowName[kSunWordCapacity] = {};
+    t4kBadData report(path);
     if (t4kFileReadLine(line, kSunLineCapacity, file.get()) != nullptr &&
         std::sscanf(line, "%127s %127s", sunName, glowName) == 2) {
       sunImage.Hold(LoadImage(std::string("Data\\Images\\Sun\\") + sunName, platform::PixelFormat::Unknown));
       glowImage.Hold(LoadImage(std::string("Data\\Images\\Sun\\") + glowName, platform::PixelFormat::A8R8G8B8));
     } else {
-      t4kLogPrint("Sun::Load(): %s does not start with the sun and glow images\n", path);
+      report.Note("it does not start with the sun and glow images");
     }
-    while (t4kFileReadLine(line, kSunLineCapacity, file.get()) != nullptr) ReadKeyLine(line, path);
+    for (int lineNumber = 2; t4kFileReadLine(line, kSunLineCapacity, file.get()) != nullptr; ++lineNumber)
+      ReadKeyLine(line, lineNumber, report);
     loaded = true;
   }
   SetAngles(0.0f, 45.0f);
 }
 
-void Sun::ReadKeyLine(const char* line, const char* path) {
+void Sun::ReadKeyLine(const char* line, int lineNumber, t4kBadData& report) {
   const auto readColour = [&](const SunKey& key, t4kColor& colour) {
     float red = 0.0f, green = 0.0f, blue = 0.0f;
     if (std::sscanf(ValueOf(line, key), "%f %f %f", &red, &green, &blue) == 3)
       colour = ColorFromFloats(red, green, blue, 255.0f);
     else
-      t4kLogPrint("Sun::Load(): %s needs three numbers in %s\n", key.name, path);
+      report.Note("%s needs three numbers", key.name);
   };
   const auto readSize = [&](const SunKey& key, float& size) {
     if (std::sscanf(ValueOf(line, key), "%f", &size) != 1)
-      t4kLogPrint("Sun::Load(): %s needs a number in %s\n", key.name, path);
+      report.Note("%s needs a number", key.name);
   };
   if (StartsWithKey(line, kSunColorKey)) readColour(kSunColorKey, sunColor);
   else if (StartsWithKey(line, kSkyColorKey)) readColour(kSkyColorKey, skyColor);
@@ -103,6 +106,7 @@ void Sun::ReadKeyLine(const char* line, const char* path) {
   else if (StartsWithKey(line, kGlowColorKey)) readColour(kGlowColorKey, glowColor);
   else if (StartsWithKey(line, kSunSizeKey)) readSize(kSunSizeKey, sunSize);
   else if (StartsWithKey(line, kGlowSizeKey)) readSize(kGlowSizeKey, glowSize);
+  else if (line[std::strspn(line, " \t\r\n")] != '\0') report.Note("line %d starts with no key", lineNumber);
 }
 
 void Sun::SetAngles(float azimuth, float elevation) {

@@ -8,6 +8,9 @@
 #include "engine/render/held_texture.h"
 #include "engine/render/light.h"
 
+class t4kBadData;
+class t4kTexture;
+
 // The defaults Sun.ini overrides.
 inline constexpr t4kColor kDefaultSunColor = 0xFFC8BEA0u;
 inline constexpr t4kColor kDefaultSkyColor = 0xFF646478u;
@@ -50,8 +53,9 @@ public:
   void Release();
 
 private:
-  // Handles one key line of Sun.ini; lines of no key are skipped.
-  void ReadKeyLine(const char* line, const char* path);
+  // Handles one key line of Sun.ini; a line of no key is skipped and a value that cannot
+  // be read keeps its default, both noted on the report.
+  void ReadKeyLine(const char* line, int lineNumber, t4kBadData& report);
 };
 
 // The program's sun.

@@ -10,8 +10,12 @@
 using platform::GpuLock;
 using platform::GpuUsage;
 
-TerrainBuffer::TerrainBuffer(uint32_t capacity)
-    : capacity_(capacity), positions_(static_cast<size_t>(capacity) * 3), indices_(capacity) {}
+TerrainBuffer::TerrainBuffer(uint32_t capacity) : capacity_(capacity) {}
+
+void TerrainBuffer::Reserve() {
+  if (positions_.empty()) positions_.resize(static_cast<size_t>(capacity_) * 3);
+  if (indices_.empty()) indices_.resize(capacity_);
+}
 
 TerrainBuffer::~TerrainBuffer() = default;
 
@@ -30,6 +34,7 @@ void TerrainBuffer::Create() {
 }
 
 void TerrainBuffer::Begin(float worldPerTree) {
+  Reserve();
   worldPerTree_ = worldPerTree;
   vertexCount_ = indexCount_ = 0;
 }
@@ -56,6 +61,7 @@ void TerrainBuffer::EmitTriangles(const std::array<TerrainTreeVertex, kSquareVer
       vertexCount_ + kSquareVertices > kIndexableVertices) {
     return;
   }
+  Reserve();
   // number[v]: 1 + the place of vertex v in order of first use; 0 while unused.
   std::array<uint32_t, kSquareVertices> number{};
   uint32_t used = 0;

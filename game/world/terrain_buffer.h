@@ -32,7 +32,8 @@ public:
   // 16-bit indices reach no vertex past this one.
   static constexpr uint32_t kIndexableVertices = 65536;
 
-  // Room for `capacity` vertices and as many indices.
+  // Room for `capacity` vertices and as many indices, taken at the first mesh (a terrain
+  // that never loads never needs it).
   explicit TerrainBuffer(uint32_t capacity = kDefaultCapacity);
   ~TerrainBuffer();
   TerrainBuffer(const TerrainBuffer&) = delete;
@@ -65,6 +66,9 @@ public:
   const platform::GpuIndexBuffer* DeviceIndices() const { return deviceIndices_.get(); }
 
 private:
+  // Allocates the memory mesh the first time one is written.
+  void Reserve();
+
   uint32_t capacity_;
   uint32_t vertexCount_ = 0;
   uint32_t indexCount_ = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/bad_data.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -80,10 +81,23 @@ bool StartsWith(const char* line, const char* keyword) {
 // The line without its line end.
 void RemoveLineEnd(char* line) { line[std::strcspn(line, "\r\n")] = '\0'; }
 
-// Logs a world.dat or env.dat line whose values cannot be read.
-void LogBadValues(const char* file, const char* line) {
-  t4kLogPrint("%s: cannot read the values of \"%s\"\n", file, line);
+// Notes a world.dat or env.dat line whose values cannot be read.
+void NoteBadValues(t4kBadData& report, int lineNumber, const char* keyword) {
+  report.Note("line %d: the values of %s cannot be read", lineNumber, keyword);
 }
+
+// True when what a scene line names is there: the file itself (a grass field's
+// description) or its mesh, the name with the last four characters (the extension)
+// replaced by ".SCB" or ".SCO", as a scene object loads it.
+bool SceneMeshExists(const std::string& path) {
+  constexpr size_t kExtensionLength = 4;
+  const std::string base = path.substr(0, path.size() >= kExtensionLength ? path.size() - kExtensionLength : 0);
+  return t4kFileExists(path.c_str()) != 0 || t4kFileExists((base + ".SCB").c_str()) != 0 ||
+         t4kFileExists((base + ".SCO").c_str()) != 0;
+}
+
+// True when a line holds nothing but white space.
+bool IsBlank(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
 
 // The first row of the keyword table that starts the line, or none.
 const WorldKeywordRow* FindWorldKeyword(const char* line) {
@@ -92,19 +106,22 @@ const WorldKeywordRow* FindWorldKeyword(const char* line) {
   return nullptr;
 }
 
-// Handles one line of world.dat; its values follow the keyword.
-void HandleWorldLine(const char* name, char* line) {
+// Handles one line of world.dat; its values follow the keyword. Returns the keyword.
+WorldKeyword HandleWorldLine(const char* name, char* line, int lineNumber, t4kBadData& report) {
   const WorldKeywordRow* row = FindWorldKeyword(line);
-  if (row == nullptr) return;
+  if (row == nullptr) {
+    if (!IsBlank(line)) report.Note("line %d starts with no keyword", lineNumber);
+    return WorldKeyword::None;
+  }
   RemoveLineEnd(line);
   WorldFileSettings& settings = gWorldSettings;
   const char* values = line + std::strlen(row->text);
   switch (row->keyword) {
     case WorldKeyword::VisRange:
-      if (std::sscanf(values, "%f", &settings.visRange) != 1) LogBadValues("world.dat", line);
+      if (std::sscanf(values, "%f", &settings.visRange) != 1) NoteBadValues(report, lineNumber, row->text);
       break;
     case WorldKeyword::Scale:
-      if (std::sscanf(values, "%f", &settings.scale) != 1) LogBadValues("world.dat", line);
+      if (std::sscanf(values, "%f", &settings.scale) != 1) NoteBadValues(report, lineNumber, row->text);
       break;
     case WorldKeyword::TerraScale: {
       float cellSize = 0.0f, secondScale = 0.0f;
@@ -112,7 +129,7 @@ void HandleWorldLine(const char* name, char* line) {
         settings.terrainCellSize = cellSize;
         settings.terrainSecondScale = secondScale;
       } else {
-        LogBadValues("world.dat", line);
+        NoteBadValues(report, lineNumber, row->text);
       }
       break;
     }
@@ -121,7 +138,7 @@ void HandleWorldLine(const char* name, char* line) {
       break;
     case WorldKeyword::Terrain: {
       int wanted = 0;
-      if (std::sscanf(values, "%d", &wanted) != 1) LogBadValues("world.dat", line);
+      if (std::sscanf(values, "%d", &wanted) != 1) NoteBadValues(report, lineNumber, row->text);
       if (wanted != 0) LoadTerrain(name);
       break;
     }
@@ -131,6 +148,7 @@ void HandleWorldLine(const char* name, char* line) {
     case WorldKeyword::None:
       break;
   }
+  return row->keyword;
 }
 
 // Shows the loading picture for the rest of the loading.
@@ -199,9 +217,14 @@ void ReadWorldFile(const char* name) {
   const std::string path = TrackPath(name, "\\world.dat");
   const t4kFileHandle file(t4kFileOpen(path.c_str(), "rt"));
   if (!file) return;
+  t4kBadData report(path);
   char line[kTrackLineCapacity];
+  int lineNumber = 0;
+  bool sawScene = false;
   while (!t4kFileAtEnd(file.get()) && t4kFileReadLine(line, kTrackLineCapacity, file.get()) != nullptr)
-    HandleWorldLine(name, line);
+    sawScene |= HandleWorldLine(name, line, ++lineNumber, report) == WorldKeyword::Scene;
+  if (lineNumber == 0) report.Note("the file is empty");
+  else if (!sawScene) report.Note("no Scene line: the track has no scene");
 }
 
 void LoadSky(const char* name) {
@@ -241,15 +264,22 @@ void LoadScene(const char* name) {
   gTrackWorld.scene = LoadSceneMaterials(name);
   SetTextureLoading(1);
 
-  const t4kFileHandle list(t4kFileOpen(TrackPath(name, "\\SCENE\\room.dsc").c_str(), "rt"));
+  const std::string listPath = TrackPath(name, "\\SCENE\\room.dsc");
+  const t4kFileHandle list(t4kFileOpen(listPath.c_str(), "rt"));
   if (!list) return;
+  t4kBadData report(listPath);
   char line[kTrackLineCapacity];
+  int listed = 0, failed = 0;
   while (!t4kFileAtEnd(list.get()) && t4kFileReadLine(line, kTrackLineCapacity, list.get()) != nullptr) {
     RemoveLineEnd(line);
     const std::string path = TrackPath(name, "\\SCENE\\") + line;
     CreateSceneObject(path);
     t4kLogPrint("%s\n", path.c_str());
+    ++listed;
+    if (!SceneMeshExists(path)) ++failed;
   }
+  if (listed == 0) report.Note("lists no scene file");
+  else if (failed > 0) report.Note("%d of its %d scene files are not there", failed, listed);
 }
 
 GameObject* CreateSceneObject(std::string_view path) {
@@ -269,13 +299,16 @@ void ReadEnvironment(const char* name) {
   const std::string path = TrackPath(name, "\\env.dat");
   const t4kFileHandle file(t4kFileOpen(path.c_str(), "rt"));
   if (!file) return;
+  t4kBadData report(path);
   char line[kTrackLineCapacity];
+  int lineNumber = 0;
   while (t4kFileReadLine(line, kTrackLineCapacity, file.get()) != nullptr) {
+    ++lineNumber;
     RemoveLineEnd(line);
     float v[5] = {};
     if (StartsWith(line, "Fog")) {
       if (std::sscanf(line + 3, "%f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4]) != 5) {
-        LogBadValues("env.dat", line);
+        NoteBadValues(report, lineNumber, "Fog");
       } else if (g_renderer != nullptr) {
         g_renderer->fogStart = v[0];
         g_renderer->fogEnd = v[1];
@@ -283,16 +316,19 @@ void ReadEnvironment(const char* name) {
       }
     } else if (StartsWith(line, "Ambient")) {
       if (std::sscanf(line + 7, "%f %f %f", &v[0], &v[1], &v[2]) != 3)
-        LogBadValues("env.dat", line);
+        NoteBadValues(report, lineNumber, "Ambient");
       else if (g_renderer != nullptr)
         g_renderer->ambientColor = ColorFromFloats(v[0], v[1], v[2], 255.0f);
     } else if (StartsWith(line, "Sun")) {
       if (std::sscanf(line + 3, "%f %f", &v[0], &v[1]) != 2)
-        LogBadValues("env.dat", line);
+        NoteBadValues(report, lineNumber, "Sun");
       else
         gSun.SetAngles(v[0], v[1]);
+    } else if (!IsBlank(line)) {
+      report.Note("line %d starts with no keyword", lineNumber);
     }
   }
+  if (lineNumber == 0) report.Note("the file is empty");
 }
 
 void ReleaseLoadingScreen() { gTrackWorld.loadingScreen.Release(); }

@@ -6,6 +6,7 @@
 
 #include "engine/app/shell.h"
 #include "engine/core/file.h"
+#include "engine/core/log.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/message_queue.h"
@@ -112,10 +113,45 @@ TEST_F(StartUpTest, BringsTheEngineUpInOrder) {
   EXPECT_STREQ(line, "from the archive\n");
 }
 
-TEST_F(StartUpTest, AMissingArchiveIsNoError) {
+TEST_F(StartUpTest, AMissingArchiveIsNoErrorButIsLogged) {
   std::string error;
   ASSERT_TRUE(StartUp(Recording({640, 480, 16, 4}), error)) << error;
-  EXPECT_EQ(work_.ReadFile("t4klog.txt").find("ZFile added"), std::string::npos);
+  const std::string log = work_.ReadFile("t4klog.txt");
+  EXPECT_EQ(log.find("ZFile added"), std::string::npos);
+  EXPECT_NE(log.find("ZFile: no Vexa.res; only the files on disk are read\n"), std::string::npos) << log;
+}
+
+TEST_F(StartUpTest, WhatTheSettingsLoadLogsFollowsTheBannerInOrder) {
+  work_.WriteFile("t4klog.txt", "the last run's log\n");
+  StartUpSettings settings = Recording({640, 480, 32, 4});
+  settings.load = [] {
+    t4kLogPrint("first early line\n");
+    t4kLogPrint("second early line %d\n", 2);
+  };
+  std::string error;
+  ASSERT_TRUE(StartUp(settings, error)) << error;
+  const std::string log = work_.ReadFile("t4klog.txt");
+  EXPECT_EQ(log.rfind("T4K: Log started at ", 0), 0u) << log;
+  const size_t bannerEnd = log.find("\n\n");
+  ASSERT_NE(bannerEnd, std::string::npos) << log;
+  // Right after the banner's empty line, before everything the device logs.
+  const std::string early = "first early line\nsecond early line 2\n";
+  EXPECT_EQ(log.compare(bannerEnd + 2, early.size(), early), 0) << log;
+  EXPECT_EQ(log.find("the last run's log"), std::string::npos);
+  // Once the log has started, lines are written at once again.
+  t4kLogPrint("a later line\n");
+  EXPECT_NE(work_.ReadFile("t4klog.txt").find("a later line\n"), std::string::npos);
+}
+
+TEST_F(StartUpTest, WhatTheSettingsLoadLogsIsKeptWhenTheDisplayFails) {
+  StartUpSettings settings = Recording({123, 45, 16, 0});
+  settings.load = [] { t4kLogPrint("early line\n"); };
+  std::string error;
+  EXPECT_FALSE(StartUp(settings, error));
+  const std::string log = work_.ReadFile("t4klog.txt");
+  const size_t early = log.find("early line\n");
+  EXPECT_NE(early, std::string::npos) << log;
+  EXPECT_LT(early, log.find("Display Mode 123x45x16 Not Available\n")) << log;
 }
 
 TEST_F(StartUpTest, AModeTheDisplayLacksFailsWithAReasonAndShutsDownCleanly) {

@@ -143,6 +143,18 @@ TEST_F(GameStartUpTest, AModeTheDisplayLacksEndsTheRunWithAMessage) {
   EXPECT_NE(Find(Log(), "Display Mode 123x45x16 Not Available\n"), std::string::npos);
 }
 
+TEST_F(GameStartUpTest, AWindowLargerThanTheDisplayIsRefusedBeforeAnyBufferIsMade) {
+  work_.WriteFile("scene3d.ini", "16384 16384 32 1 1\n");
+  const ProcessResult result = Run();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.err.find("Error: Display Mode 16384x16384x32 Not Available"), std::string::npos) << result.err;
+  const std::string log = Log();
+  EXPECT_NE(Find(log, "Display Mode 16384x16384x32 Not Available\n"), std::string::npos) << log;
+  // No device was made: nothing it logs once it draws is there.
+  EXPECT_EQ(Find(log, "3D V=68  2D V =56\n"), std::string::npos) << log;
+  EXPECT_EQ(Find(log, "Texture Formats availability"), std::string::npos) << log;
+}
+
 TEST_F(GameStartUpTest, DirChangesToTheDataFolderFirst) {
   work_.WriteFile("run/scene3d.ini", kSmallWindow);
   work_.WriteFile("run/Vexa.res", ZipWriter().AddStored("Data\\only.txt", "x").Build());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// How often text occurs in a longer text.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
 
 using quellor::test::TempWorkDir;
 
@@ -243,6 +252,7 @@ TEST(GameConfig, ResetKeepsTheKeptWordsAndHidesTheTable) {
 TEST(GameConfig, AFailedSaveKeepsTheRecordInMemory) {
   TempWorkDir dir;
   dir.WriteFile("config/Tarnwell", "a file where the key folder should be");
+  testing::internal::CaptureStderr();
   GameConfig config;
   config.Load();
   ExpectDefaults(ImageOf(config));
@@ -250,7 +260,18 @@ TEST(GameConfig, AFailedSaveKeepsTheRecordInMemory) {
   config.AddHighScore(1500);
   EXPECT_EQ(TimesOf(config), (std::vector<int32_t>{1500, 2500}));
   EXPECT_FALSE(config.Save());
-  EXPECT_NE(dir.ReadFile("t4klog.txt").find("GameConfig: can't save the settings\n"), std::string::npos);
+  EXPECT_FALSE(config.Save());
+  const std::string standardError = testing::internal::GetCapturedStderr();
+  // The log names the folder that cannot be made and the system's reason, at every save...
+  const std::string folder = (dir.Path() / "config/Tarnwell/Quellor").string();
+  const std::string line = "GameConfig: can't save the settings: can't create " + folder + ": ";
+  const std::string log = dir.ReadFile("t4klog.txt");
+  EXPECT_EQ(Occurrences(log, line + std::strerror(ENOTDIR) + "\n") + Occurrences(log, line + std::strerror(EEXIST) + "\n"),
+            5)  // the reset at the load, two high scores and two saves
+      << log;
+  // ...and standard error says it once.
+  EXPECT_EQ(Occurrences(standardError, "quellor: can't save the settings: can't create " + folder + ": "), 1)
+      << standardError;
 }
 
 TEST(GameConfig, ASaveInterruptedBeforeItsRenameLeavesThePreviousRecord) {
@@ -269,10 +290,20 @@ TEST(GameConfig, ASaveInterruptedBeforeItsRenameLeavesThePreviousRecord) {
   }  // the process dies here, before the rename
   dir.WriteFile("config/Tarnwell/Quellor/.Config1.zZ9yY8", ImageOf(next).substr(0, 100));
 
+  dir.WriteFile("config/Tarnwell/Quellor/.Config1.keep", "not the store's");  // not its pattern
+
   GameConfig reloaded;
   reloaded.Load();
   EXPECT_EQ(ImageOf(reloaded), previous);
   EXPECT_EQ(dir.ReadFile(kStoredValue), previous);
+  // The next start clears away what the unfinished saves left.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "config/Tarnwell/Quellor"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Config1.keep", "Config1"}));
+  EXPECT_NE(dir.ReadFile("t4klog.txt").find("GameConfig: removed the temporary files of 1 unfinished saves\n"),
+            std::string::npos);
 }
 
 TEST(GameConfig, ApplyMarksTheRecordCurrentAndAsksFor16BitTextures) {

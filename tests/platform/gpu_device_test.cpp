@@ -197,21 +197,24 @@ TEST(GpuDisplayModes, TheGamesDefaultSixteenBitModeIsOffered) {
   EXPECT_TRUE(found);
 }
 
-TEST(GpuDisplayModes, AWindowMayTakeASizeNoModeHas) {
+TEST(GpuDisplayModes, AWindowMayTakeASizeNoModeHasWithinTheDisplay) {
   const size_t listed = GpuDevice::DisplayModes().size();
   struct Case {
     GpuModeRequest request;
     size_t added;
   };
+  // The offscreen display offers the common sizes: up to 1920 wide and 1200 tall.
   for (const Case& c : {Case{{320, 240, 16, PixelFormat::D16, true}, 2}, Case{{320, 240, 16, PixelFormat::D16, false}, 0},
-                        Case{{800, 600, 16, PixelFormat::D16, true}, 0}}) {
+                        Case{{800, 600, 16, PixelFormat::D16, true}, 0}, Case{{1920, 1200, 32, PixelFormat::D16, true}, 2},
+                        Case{{1921, 600, 32, PixelFormat::D16, true}, 0}, Case{{800, 1201, 32, PixelFormat::D16, true}, 0},
+                        Case{{16384, 16384, 32, PixelFormat::D16, true}, 0}}) {
     const std::vector<platform::GpuDisplayMode> modes = GpuDevice::DisplayModesFor(c.request);
     ASSERT_EQ(modes.size(), listed + c.added) << c.request.width << (c.request.windowed ? " windowed" : " full screen");
     if (c.added == 0) continue;
     EXPECT_EQ(modes[listed].format, PixelFormat::R5G6B5);
     EXPECT_EQ(modes[listed + 1].format, PixelFormat::X8R8G8B8);
-    EXPECT_EQ(modes[listed + 1].width, 320);
-    EXPECT_EQ(modes[listed + 1].height, 240);
+    EXPECT_EQ(modes[listed + 1].width, c.request.width);
+    EXPECT_EQ(modes[listed + 1].height, c.request.height);
   }
 }
 

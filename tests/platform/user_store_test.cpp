@@ -195,4 +195,39 @@ TEST(UserStore, CommitPutsTheStagedValueInPlace) {
             (std::vector<std::string>{".Config1.Ab12Cd", "Config1"}));
 }
 
+TEST(UserStore, AFailedWriteSaysWhichFileAndWhy) {
+  TempWorkDir dir;
+  struct Case {
+    const char* what;
+    const char* blocker;  // a file where a folder or the value should be
+    const char* failure;  // the start of what the write says, after the folder's path
+  };
+  for (const Case& c : {Case{"a file in place of the key folder", "config/Tarnwell", "can't create "},
+                        Case{"a folder in place of the value", nullptr, "can't replace "}}) {
+    TempWorkDir each;
+    if (c.blocker != nullptr) each.WriteFile(c.blocker, "in the way");
+    else fs::create_directories(each.Path() / "config/Tarnwell/Quellor/Config1/inside");
+    std::string failure;
+    EXPECT_FALSE(WriteUserValue(kKey, kValue, "value", 5, &failure)) << c.what;
+    EXPECT_EQ(failure.rfind(c.failure + (each.Path() / "config/Tarnwell/Quellor").string(), 0), 0u)
+        << c.what << ": " << failure;
+    // The system's reason follows the path.
+    EXPECT_GT(failure.size(), failure.rfind(": ") + 2) << failure;
+  }
+}
+
+TEST(UserStore, StaleTemporariesOfTheValueAreRemovedAndNothingElse) {
+  TempWorkDir dir;
+  ASSERT_TRUE(WriteUserValue(kKey, kValue, "kept", 4));
+  const std::string folder = "config/Tarnwell/Quellor/";
+  for (const char* name : {".Config1.Ab12Cd", ".Config1.zzzzzz", ".Config1.short", ".Config2.Ab12Cd", "Config1.Ab12Cd"})
+    dir.WriteFile(folder + name, "left over");
+  fs::create_directories(dir.Path() / (folder + ".Config1.Folder"));
+  EXPECT_EQ(platform::RemoveStaleTemporaries(kKey, kValue), 2);
+  EXPECT_EQ(FilesIn(dir.Path() / folder), (std::vector<std::string>{".Config1.Folder", ".Config1.short",
+                                                                    ".Config2.Ab12Cd", "Config1", "Config1.Ab12Cd"}));
+  EXPECT_EQ(ReadBack(), "kept");
+  EXPECT_EQ(platform::RemoveStaleTemporaries(kKey, kValue), 0);
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(MalformedPath, KeepsItsPlaceInTheLapAndLogs) {
   EXPECT_EQ(record.position.y, GetParam().expected.position.y) << GetParam().what;
   EXPECT_EQ(record.position.z, GetParam().expected.position.z) << GetParam().what;
   EXPECT_EQ(record.heading, GetParam().expected.heading) << GetParam().what;
-  EXPECT_NE(dir.ReadFile("t4klog.txt").find("LoadOpponentPath: Data\\Tracks\\007\\AI.pth:"), std::string::npos)
+  EXPECT_NE(dir.ReadFile("t4klog.txt").find("Bad data: Data\\Tracks\\007\\AI.pth: "), std::string::npos)
       << GetParam().what;
 }
 

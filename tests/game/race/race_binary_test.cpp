@@ -81,6 +81,50 @@ TEST_F(RaceBinary, ThePauseMenusSecondButtonLeavesTheRaceWithoutAHighScore) {
   EXPECT_EQ(StoredConfig().highScoreCount, 0);
 }
 
+TEST_F(RaceBinary, ATrackWithoutCheckpointsIsNotRacedAndTheRunFails) {
+  // An empty scene list on disk shadows the archive's: the track loads without a checkpoint.
+  work_.WriteFile("Data/Tracks/001/SCENE/room.dsc", "");
+  const GameRun run = Run({"--race", "0", "Bison"});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.log.find("Bad data: Data\\Tracks\\001\\SCENE\\room.dsc: lists no scene file\n"), std::string::npos)
+      << run.log;
+  EXPECT_NE(run.log.find("RunRace: track 001 has no checkpoint"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Race over after"), std::string::npos) << run.log;
+  EXPECT_EQ(StoredConfig().highScoreCount, 0);
+}
+
+// What the log says of the resource archive in a folder without any other data.
+struct ArchiveCase {
+  const char* what;
+  const char* bytes;  // null: no Vexa.res at all
+  const char* logged;
+};
+
+class ArchiveFaults : public RaceBinary, public testing::WithParamInterface<ArchiveCase> {};
+
+TEST_P(ArchiveFaults, AreNamedInTheLog) {
+  const ArchiveCase& c = GetParam();
+  std::filesystem::remove(work_.Path() / "Vexa.res");
+  if (c.bytes != nullptr) work_.WriteFile("Vexa.res", c.bytes);
+  const GameRun run = Run({"--race", "0", "Bison"});
+  EXPECT_EQ(run.exitStatus, 1) << c.what << run.err;  // no track to race
+  EXPECT_NE(run.log.find(c.logged), std::string::npos) << c.what << "\n" << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ArchiveFaults,
+    testing::Values(ArchiveCase{"missing", nullptr, "ZFile: no Vexa.res; only the files on disk are read\n"},
+                    ArchiveCase{"empty", "", "Bad data: Vexa.res: not a resource archive; only the files on disk "
+                                             "are read\n"},
+                    ArchiveCase{"other bytes", "not a zip file at all",
+                                "Bad data: Vexa.res: not a resource archive; only the files on disk are read\n"},
+                    ArchiveCase{"a bare end record", "PK\x05\x06", "Bad data: Vexa.res: holds no member that can be read\n"}),
+    [](const testing::TestParamInfo<ArchiveCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) if (c == ' ') c = '_';
+      return name;
+    });
+
 }  // namespace
 
 #endif

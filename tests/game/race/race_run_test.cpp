@@ -90,6 +90,13 @@ protected:
   TempWorkDir work_;  // the settings record lands in its config folder
 };
 
+// How often text occurs in a log.
+int Occurrences(const std::string& log, const std::string& text) {
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+  return count;
+}
+
 // The number logged in "Race over after N frames".
 int FramesDriven(const std::string& log) {
   const size_t at = log.rfind("Race over after ");
@@ -130,19 +137,30 @@ TEST_P(RaceOnEveryTrack, TheAutopilotFinishesWithoutPenaltyAndTheTimeIsEntered) 
   EXPECT_EQ(CdIsPlaying(), 0);
 }
 
-TEST_F(RaceRun, ATrackWithoutCheckpointsIsNotFinishedByAnEarlierLap) {
+TEST_F(RaceRun, ATrackWithoutCheckpointsIsRefusedAndNotFinishedByAnEarlierLap) {
   std::strcpy(TrackName, "Nowhere");  // no such folder: no scene, no checkpoints
   std::strcpy(PlayerTruckName, "Bison");
   std::strcpy(TruckList[0], "Bison");
   CurrentTrackIndex = 0;
   TheRaceProgress.raceStarted = 1;  // as an earlier race's finish leaves it
   TheRaceProgress.lapInProgress = 0;
-  TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 40);
-  EXPECT_THROW(RunRace(), FrameLimitReached);  // still racing 40 frames later
+  const uint32_t framesBefore = platform::PresentedFrames();
+  TheFrameMonitor().SetFrameLimit(framesBefore + 40);
+  EXPECT_EQ(RunRace(), RaceEnd::NoCheckpoints);  // at once, not 40 frames later
   TheFrameMonitor().SetFrameLimit(0);
   EXPECT_EQ(TheGameConfig.highScoreCount, 0);
   EXPECT_EQ(TheRaceProgress.checkpointCount, 0);
-  ClearAwayTheRaceLeftRunning();
+  EXPECT_EQ(Occurrences(Log(), "RunRace: track Nowhere has no checkpoint; a lap could never end, so the race does "
+                               "not start\n"),
+            1)
+      << Log();
+  EXPECT_EQ(Log().find("Race over after"), std::string::npos);
+  // It is torn down as a finished race is.
+  EXPECT_FALSE(gWorldManager.Initialised());
+  EXPECT_EQ(ActiveTruck, nullptr);
+  EXPECT_EQ(Trucks[1], nullptr);
+  for (const SoundEffect* sound : {&HardBrakeSound, &CrashSound, &PlayerEngineSound, &OpponentEngineSound})
+    EXPECT_EQ(sound->IsLoaded(), 0);
 }
 
 TEST_F(RaceRun, AQuitDuringTheCountdownEndsTheRaceTornDownAndStaysQueuedForTheLoopsAfter) {

@@ -129,7 +129,7 @@ TEST_P(SunFiles, SetTheKeysTheyHoldAndKeepTheDefaultsOfTheRest) {
   if (c.logged != nullptr) {
     EXPECT_EQ(Occurrences(log, c.logged), 1) << c.what << "\n" << log;
   } else {
-    EXPECT_EQ(Occurrences(log, "Sun::Load()"), 0) << c.what << "\n" << log;
+    EXPECT_EQ(Occurrences(log, "Bad data"), 0) << c.what << "\n" << log;
   }
 }
 
@@ -146,17 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
                     kDefaultSunImageColor, kDefaultSunSize, kDefaultGlowSize, nullptr},
         SunFileCase{"a key cut short at the end", "a.bmp b.bmp\nSunColor", true, kDefaultSunColor,
                     kDefaultSkyColor, kDefaultGlowColor, kDefaultSunImageColor, kDefaultSunSize, kDefaultGlowSize,
-                    "Sun::Load(): SunColor needs three numbers in Data\\Tracks\\Fix\\Sun.ini\n"},
+                    "Bad data: Data\\Tracks\\Fix\\Sun.ini: SunColor needs three numbers\n"},
         SunFileCase{"a size that is no number", "a.bmp b.bmp\nSunSize= big\nSkyColor= 1 2 3\n", true,
                     kDefaultSunColor, 0xFF010203, kDefaultGlowColor, kDefaultSunImageColor, kDefaultSunSize,
                     kDefaultGlowSize,
-                    "Sun::Load(): SunSize needs a number"},
+                    "Bad data: Data\\Tracks\\Fix\\Sun.ini: SunSize needs a number\n"},
         SunFileCase{"an image line of one word", "Sun.bmp\nSunColor= 1 2 3\n", true, 0xFF010203, kDefaultSkyColor,
                     kDefaultGlowColor, kDefaultSunImageColor, kDefaultSunSize, kDefaultGlowSize,
-                    "Sun::Load(): Data\\Tracks\\Fix\\Sun.ini does not start with the sun and glow images\n"},
+                    "Bad data: Data\\Tracks\\Fix\\Sun.ini: it does not start with the sun and glow images\n"},
         SunFileCase{"an empty file", "", true, kDefaultSunColor, kDefaultSkyColor, kDefaultGlowColor,
                     kDefaultSunImageColor, kDefaultSunSize, kDefaultGlowSize,
-                    "does not start with the sun and glow images"}));
+                    "Bad data: Data\\Tracks\\Fix\\Sun.ini: it does not start with the sun and glow images\n"},
+        SunFileCase{"a line of no key among good ones, counted once", "a.bmp b.bmp\nSunColour= 1 2 3\nSunSize= x\n"
+                    "SkyColor= 1 2 3\n",
+                    true, kDefaultSunColor, 0xFF010203, kDefaultGlowColor, kDefaultSunImageColor, kDefaultSunSize,
+                    kDefaultGlowSize, "Bad data: Data\\Tracks\\Fix\\Sun.ini: line 2 starts with no key (and 1 more)\n"}));
 
 class SunImages : public quellor::test::SharedRenderDeviceTest {};
 

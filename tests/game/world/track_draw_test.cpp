@@ -147,7 +147,7 @@ TEST_F(TrackDraw, AGeneratedTrackLoadsEveryPartTheEngineReads) {
   text << file.rdbuf();
   const std::string log = text.str();
   for (const char* fault : {"Cant load", "Invalid SCO", "Huge Object detected", "can't open", "cannot be loaded",
-                            "no usable height map", "cannot read the values"}) {
+                            "no usable height map", "Bad data"}) {
     EXPECT_EQ(Occurrences(log, fault), 0) << fault << "\n" << log;
   }
   EXPECT_EQ(Occurrences(log, "TERRA START: Data\\Tracks\\001\\TERRAIN\n"), 1);

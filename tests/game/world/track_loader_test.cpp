@@ -232,12 +232,12 @@ TEST_F(TrackLoading, MalformedValuesAreLoggedAndKeepTheirDefaults) {
   track_.WriteAll("VisRange\nScale abc\nTerraScale 7\nTerrain\n");
   LoadTrack("Fix");
   const std::string log = Log();
-  for (const char* line : {"world.dat: cannot read the values of \"VisRange\"\n",
-                           "world.dat: cannot read the values of \"Scale abc\"\n",
-                           "world.dat: cannot read the values of \"TerraScale 7\"\n",
-                           "world.dat: cannot read the values of \"Terrain\"\n"}) {
-    EXPECT_EQ(Occurrences(log, line), 1) << line << log;
-  }
+  // One line names the file, the first fault and how many more followed.
+  EXPECT_EQ(Occurrences(log, "Bad data: Data\\Tracks\\Fix\\world.dat: line 1: the values of VisRange cannot be "
+                             "read (and 4 more)\n"),
+            1)
+      << log;
+  EXPECT_EQ(Occurrences(log, "world.dat"), 1) << log;
   EXPECT_FLOAT_EQ(gWorldSettings.visRange, 50000.0f);
   EXPECT_FLOAT_EQ(gWorldSettings.scale, 10.0f);
   EXPECT_FLOAT_EQ(gWorldSettings.terrainCellSize, 100.0f);
@@ -265,6 +265,18 @@ TEST_F(TrackLoading, ASceneWithoutItsListLoadsTheLibraryAndNoObjects) {
   LoadTrack("Fix");
   EXPECT_EQ(gTrackWorld.scene.count, 6);
   EXPECT_TRUE(WorldClasses().empty());
+}
+
+TEST_F(TrackLoading, SceneListFilesThatAreNotThereAreCountedInOneLine) {
+  track_.WriteAll(kFixtureWorld);
+  // The loader takes the mesh beside any extension, and a grass field's own description.
+  track_.Write("SCENE/room.dsc", "House.sco\nHouse.xyz\nGone_1.sco\nGone_2.sco\ngrassplain.gdf\n");
+  track_.Write("SCENE/grassplain.gdf", "not read here\n");
+  gWorldManager.Init(64);
+  LoadScene("Fix");
+  EXPECT_EQ(Occurrences(Log(), "Bad data: Data\\Tracks\\Fix\\SCENE\\room.dsc: 2 of its 5 scene files are not there\n"), 1)
+      << Log();
+  EXPECT_EQ(Occurrences(Log(), "Bad data"), 1) << Log();
 }
 
 TEST_F(TrackLoading, ATwiceListedSceneKeepsTheFirstLibraryForItsObjects) {
@@ -409,7 +421,7 @@ TEST_P(EnvironmentFile, OverridesFogAmbientAndSun) {
   EXPECT_NEAR(gSun.direction.x, c.sun.x, 1e-4f) << c.what;
   EXPECT_NEAR(gSun.direction.y, c.sun.y, 1e-4f) << c.what;
   EXPECT_NEAR(gSun.direction.z, c.sun.z, 1e-4f) << c.what;
-  EXPECT_EQ(Occurrences(Log(), "env.dat: cannot read the values of"), c.logged ? 1 : 0) << c.what;
+  EXPECT_EQ(Occurrences(Log(), "Bad data: Data\\Tracks\\Fix\\env.dat: "), c.logged ? 1 : 0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
