@@ -127,9 +127,7 @@ protected:
       UnloadRaceSounds();
       CdStop();
       ScreenTarget.Release();
-      UnloadTrack();
-      if (gCheckpointGlowTexture != nullptr) g_renderer->ReleaseTexture(gCheckpointGlowTexture);
-      gCheckpointGlowTexture = nullptr;
+      UnloadTrack();  // gives the checkpoints' glow back too
       Trucks = {nullptr, nullptr};
       ActiveTruck = nullptr;
     }
