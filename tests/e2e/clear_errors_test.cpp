@@ -85,7 +85,11 @@ TEST_F(ClearErrorsTest, ATruckFolderInAnyLetterCaseIsAccepted) {
   work_.WriteFile("Vexa.res", ZipWriter().AddStored("Data\\Cars\\Bison\\bison.msh", "b").Build());
   work_.WriteFile("quit.txt", "0 quit\n");
   const ProcessResult result = Run({"--race", "0", "bison", "--script", "quit.txt"});
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  // Past the truck check the race loads; this archive has no track, so there is no
+  // checkpoint and the run fails there instead.
+  EXPECT_EQ(result.err.find("no truck folder"), std::string::npos) << result.err;
+  EXPECT_EQ(result.exitStatus, 1) << result.err;
+  EXPECT_NE(work_.ReadFile("t4klog.txt").find("RunRace: track 001 has no checkpoint"), std::string::npos);
 }
 
 TEST_F(ClearErrorsTest, NoDisplayWithoutAHeadlessDriverAskedForIsAMessageAndStatus1) {

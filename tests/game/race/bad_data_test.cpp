@@ -119,7 +119,8 @@ protected:
   // Sets up the race on track 001 with the Bison and drives a few frames of it.
   void RaceBriefly() {
     SelectRaceFromCommandLine(0, "Bison");
-    TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 3);
+    // Past the two-second countdown, after which the race music starts.
+    TheFrameMonitor().SetFrameLimit(platform::PresentedFrames() + 70);
     try {
       RunRace();
     } catch (const FrameLimitReached&) {

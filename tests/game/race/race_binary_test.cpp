@@ -106,7 +106,10 @@ TEST_P(ArchiveFaults, AreNamedInTheLog) {
   const ArchiveCase& c = GetParam();
   std::filesystem::remove(work_.Path() / "Vexa.res");
   if (c.bytes != nullptr) work_.WriteFile("Vexa.res", c.bytes);
-  const GameRun run = Run({"--race", "0", "Bison"});
+  // A Data folder beside it, so the folder counts as holding game data (without any, the
+  // game says so and stops before it starts its log).
+  std::filesystem::create_directory(work_.Path() / "Data");
+  const GameRun run = Run({"--race", "0"});
   EXPECT_EQ(run.exitStatus, 1) << c.what << run.err;  // no track to race
   EXPECT_NE(run.log.find(c.logged), std::string::npos) << c.what << "\n" << run.log;
 }
