@@ -16,10 +16,16 @@ export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME
 mkdir "$work/run"
 cp "$work/set/Vexa.res" "$work/run/"
 echo "800 600 32 1 1" > "$work/run/scene3d.ini"
+# Each second: "random race", then the selection screens' "back" (over nothing on the main
+# menu): a click that lands as a screen opens, before its move, meets the cursor where the
+# screen puts it and may open the truck selection instead, which "back" leaves again.
 for ((at = 1000; at < 200000 * races; at += 1000)); do
   echo "$at mousemove 400 294"
   echo "$((at + 100)) mousedown left"
   echo "$((at + 133)) mouseup left"
+  echo "$((at + 500)) mousemove 114 542"
+  echo "$((at + 600)) mousedown left"
+  echo "$((at + 633)) mouseup left"
 done > "$work/clicks.txt"
 
 "$build/quellor" --dir "$work/run" --autopilot --fixed-step 33 --script "$work/clicks.txt" > "$work/out.txt" 2>&1 &
