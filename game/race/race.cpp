@@ -328,17 +328,46 @@ void UpdateChaseCamera() {
   if (g_renderer != nullptr) g_renderer->SetCamera(RaceCameraView);
 }
 
-void DrawWorld() {
+namespace {
+
+// The sky where the opaque terrain left the target empty: the same pixels as a sky drawn
+// first and covered by the terrain, without filling what the terrain covers. The states
+// the sky sets are put back to what the terrain left for the scene's objects.
+void DrawSkyBehindTerrain() {
   t4kRenderer& renderer = *g_renderer;
+  if (!gTrackWorld.sky) {
+    ThePassBreakdown().Mark("sky");
+    return;
+  }
+  platform::GpuDevice& device = *renderer.device;
+  renderer.Flush();
+  const uint32_t colourOp = device.GetTextureStageState(0, platform::StageState::ColorOp);
+  const uint32_t colourArg1 = device.GetTextureStageState(0, platform::StageState::ColorArg1);
+  const uint32_t colourArg2 = device.GetTextureStageState(0, platform::StageState::ColorArg2);
+  const uint32_t textureFactor = device.GetRenderState(platform::RenderState::TextureFactor);
   renderer.SetFog(false);
   renderer.SetMipBias(kSkyMipBias);
-  if (gTrackWorld.sky) gTrackWorld.sky->Draw(RaceCameraView, kWhite);
+  gTrackWorld.sky->DrawBehindScene(RaceCameraView, kWhite);
   renderer.Flush();
   ThePassBreakdown().Mark("sky");
   renderer.SetFog(true);
   renderer.SetMaterial(nullptr);
+  renderer.SetBlendMode(kDefaultBlendWord);
+  device.SetTextureStageState(0, platform::StageState::ColorOp, colourOp);
+  device.SetTextureStageState(0, platform::StageState::ColorArg1, colourArg1);
+  device.SetTextureStageState(0, platform::StageState::ColorArg2, colourArg2);
+  device.SetRenderState(platform::RenderState::TextureFactor, textureFactor);
+}
+
+}  // namespace
+
+void DrawWorld() {
+  t4kRenderer& renderer = *g_renderer;
+  renderer.SetFog(true);
+  renderer.SetMaterial(nullptr);
   renderer.SetMipBias(kTerrainMipBias);
   if (g_terrain != nullptr) g_terrain->Draw(RaceCameraView, true);
+  DrawSkyBehindTerrain();
   renderer.SetMipBias(kObjectMipBias);
   gWorldManager.ApplyLights(&g_lightSystem);
   gWorldManager.DrawAll(RaceCameraView, 0);

@@ -103,7 +103,23 @@ void Sky::Load(const char* folder) {
   loaded = true;
 }
 
-void Sky::Draw(const CameraView& camera, t4kColor factor) {
+void Sky::Draw(const CameraView& camera, t4kColor factor) { DrawLayers(camera, factor, 0); }
+
+void Sky::DrawBehindScene(const CameraView& camera, t4kColor factor) {
+  if (!loaded || g_renderer == nullptr || !g_renderer->device) return;
+  platform::GpuDevice& device = *g_renderer->device;
+  g_renderer->Flush();
+  const platform::GpuViewport scene = device.GetViewport();
+  platform::GpuViewport farPlane = scene;
+  farPlane.minZ = 1.0f;
+  farPlane.maxZ = 1.0f;
+  device.SetViewport(farPlane);
+  DrawLayers(camera, factor, BM_ZTEST);
+  g_renderer->Flush();
+  device.SetViewport(scene);
+}
+
+void Sky::DrawLayers(const CameraView& camera, t4kColor factor, int32_t depthBits) {
   if (!loaded || g_renderer == nullptr || !g_renderer->device) return;
   t4kRenderer& renderer = *g_renderer;
   platform::GpuDevice& device = *renderer.device;
@@ -115,7 +131,7 @@ void Sky::Draw(const CameraView& camera, t4kColor factor) {
   renderer.SetMaterial(nullptr);
   for (int i = 0; i < layerCount; ++i) {
     SkyLayer& layer = layers[static_cast<size_t>(i)];
-    renderer.SetBlendMode(SkyBlendWord(layer.blend));
+    renderer.SetBlendMode(SkyBlendWord(layer.blend) | depthBits);
     device.SetRenderState(RenderState::TextureFactor, factor);
     device.SetTextureStageState(0, StageState::ColorOp, GpuTextureOp::Modulate);
     device.SetTextureStageState(0, StageState::ColorArg1, GpuTextureArg::TFactor);

@@ -50,8 +50,16 @@ public:
   // Draws the layers in order from the fixed eye point in the camera's direction, each
   // texture tinted by the factor, without depth; the camera is set back afterwards.
   void Draw(const CameraView& camera, t4kColor factor);
+  // The same layers drawn after opaque work that wrote depth: every sky pixel lies on the
+  // far plane and is kept only where nothing was drawn, so the sky shows exactly as if it
+  // had been drawn first and covered, without filling the pixels that cover it.
+  void DrawBehindScene(const CameraView& camera, t4kColor factor);
   // Deletes the meshes, gives the textures back and returns to unloaded.
   void Destroy();
+
+private:
+  // The layers with the depth bits added to each layer's blend word.
+  void DrawLayers(const CameraView& camera, t4kColor factor, int32_t depthBits);
 };
 
 // The blend of a flags word: "DRAWNZ", "ALPHA", "ADD" and "SUB" are looked for in that

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/render/blend_mode.h"
+#include "engine/render/renderer.h"
+#include "engine/render/vertices.h"
 #include "engine/render/texture.h"
 #include "game/world/sky.h"
 #include "tests/game/world/track_fixture.h"
@@ -173,6 +175,50 @@ TEST_F(SkyDraw, LayersDrawFromTheFixedEyeTintedByTheFactor) {
   EXPECT_FLOAT_EQ(renderer().eye.x, 5000.0f);
   EXPECT_FLOAT_EQ(renderer().eye.y, 2000.0f);
   EXPECT_EQ(renderer().blendWord, 0x80C);
+  sky.Destroy();
+}
+
+TEST_F(SkyDraw, BehindTheSceneItShowsOnlyWhereNothingWasDrawnAsIfDrawnFirst) {
+  FixtureTrack(dir()).WriteSky();
+  Sky sky;
+  sky.Load(kSkyFolder);
+  const CameraView camera = FarCamera();
+  // An opaque green wall in front of the camera over one half of the view, writing depth,
+  // given in both windings so culling keeps one.
+  auto cover = [&] {
+    renderer().SetMaterial(nullptr);
+    renderer().SetBlendMode(BM_OPAQUE | BM_ZTEST | BM_ZWRITE);
+    const float x = camera.position.x, y = camera.position.y, z = camera.position.z + 100.0f;
+    const Vector3 corners[4] = {{x - 1000, y - 1000, z}, {x, y - 1000, z}, {x, y + 1000, z}, {x - 1000, y + 1000, z}};
+    WorldVertex wall[8];
+    for (int i = 0; i < 4; ++i) {
+      wall[i].position = corners[i];
+      wall[7 - i].position = corners[i];
+    }
+    for (WorldVertex& vertex : wall) vertex.diffuse = 0xFF10A040u;
+    renderer().AddTriangles(4, wall);
+    renderer().AddTriangles(4, wall + 4);
+    renderer().Flush();
+  };
+  const platform::GpuFrame skyOnly = Frame([&] { sky.Draw(camera, 0xFFFFFFFF); });
+  const platform::GpuFrame first = Frame([&] {
+    sky.Draw(camera, 0xFFFFFFFF);
+    cover();
+  });
+  const platform::GpuFrame behind = Frame([&] {
+    cover();
+    sky.DrawBehindScene(camera, 0xFFFFFFFF);
+  });
+  ASSERT_EQ(first.pixels.size(), skyOnly.pixels.size());
+  size_t covered = 0;
+  for (size_t i = 0; i < first.pixels.size(); ++i) covered += first.pixels[i] != skyOnly.pixels[i] ? 1 : 0;
+  // The wall hides part of the sky, not all of it.
+  EXPECT_GT(covered, first.pixels.size() / 4);
+  EXPECT_LT(covered, first.pixels.size() * 3 / 4);
+  EXPECT_TRUE(first.pixels == behind.pixels);
+  // The scene's depth range is back for whatever draws next.
+  EXPECT_FLOAT_EQ(gpu().GetViewport().minZ, 0.0f);
+  EXPECT_FLOAT_EQ(gpu().GetViewport().maxZ, 1.0f);
   sky.Destroy();
 }
 
