@@ -192,8 +192,13 @@ bool GpuTexture::CanReleaseMemory() const {
     case PixelFormat::A8R8G8B8:
     case PixelFormat::X8R8G8B8:  // OpenGL keeps no padding: a uniform one is restored
     case PixelFormat::R8G8B8:
-    case PixelFormat::A8: return kind_ != Kind::RenderTarget && name_ != 0;
-    default: return false;  // padding bits, fewer bits than OpenGL keeps, or converted
+    case PixelFormat::A8:
+    // OpenGL may widen these to 8 bits a channel, rounded to the nearest: narrowing again
+    // rounds back to the value sent.
+    case PixelFormat::R5G6B5:
+    case PixelFormat::A1R5G5B5:
+    case PixelFormat::A4R4G4B4: return kind_ != Kind::RenderTarget && name_ != 0;
+    default: return false;  // padding bits, or converted
   }
 }
 

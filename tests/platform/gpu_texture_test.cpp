@@ -144,7 +144,8 @@ TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
 
 // A texture OpenGL holds bit for bit gives up its memory as soon as a write has been sent
 // and no level is locked; one read back again and again keeps it. Formats OpenGL does not
-// hold exactly, and X8R8G8B8 levels whose padding bytes differ, keep theirs.
+// hold exactly (a padding bit, a converted format), and X8R8G8B8 levels whose padding
+// bytes differ, keep theirs.
 TEST_F(GpuTextureTest, MemoryIsGivenUpOnceTheWriteIsSentAndNoLevelIsLocked) {
   struct Case {
     PixelFormat format;
@@ -153,7 +154,8 @@ TEST_F(GpuTextureTest, MemoryIsGivenUpOnceTheWriteIsSentAndNoLevelIsLocked) {
   };
   for (const Case& c : {Case{PixelFormat::A8R8G8B8, true, true}, Case{PixelFormat::X8R8G8B8, true, true},
                         Case{PixelFormat::X8R8G8B8, false, false}, Case{PixelFormat::A8, true, true},
-                        Case{PixelFormat::R5G6B5, true, false}, Case{PixelFormat::A1R5G5B5, true, false}}) {
+                        Case{PixelFormat::R5G6B5, true, true}, Case{PixelFormat::A1R5G5B5, true, true},
+                        Case{PixelFormat::X1R5G5B5, true, false}, Case{PixelFormat::A8R3G3B2, true, false}}) {
     SCOPED_TRACE(static_cast<int>(c.format) * 10 + c.samePadding);
     auto texture = device_->CreateTexture(4, 4, 2, c.format);
     ASSERT_NE(texture, nullptr);
@@ -177,6 +179,31 @@ TEST_F(GpuTextureTest, MemoryIsGivenUpOnceTheWriteIsSentAndNoLevelIsLocked) {
       const bool kept = !c.givenUp || readBack == platform::kReadBacksBeforeKeeping;
       EXPECT_EQ(texture->MemoryBytes() >= levelBytes, kept) << "read-back " << readBack;
     }
+  }
+}
+
+// The 16-bit formats OpenGL may widen to 8 bits a channel: every one of the 65536 values
+// reads back from OpenGL as it was sent, so their memory can be given up too.
+TEST_F(GpuTextureTest, EverySixteenBitValueReadsBackAsSent) {
+  for (const PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    auto texture = device_->CreateTexture(256, 256, 1, format);
+    ASSERT_NE(texture, nullptr);
+    const platform::GpuLockedRect rect = texture->Lock(0);
+    ASSERT_NE(rect.bits, nullptr);
+    for (uint32_t value = 0; value < 65536; ++value) {
+      rect.bits[2 * value] = static_cast<uint8_t>(value);
+      rect.bits[2 * value + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    texture->Unlock(0);
+    EXPECT_EQ(texture->MemoryBytes(), 0u);
+    const platform::GpuLockedRect read = texture->Lock(0, GpuLock::ReadOnly);
+    ASSERT_NE(read.bits, nullptr);
+    int wrong = 0;
+    for (uint32_t value = 0; value < 65536; ++value)
+      wrong += (read.bits[2 * value] | read.bits[2 * value + 1] << 8) != static_cast<int>(value);
+    EXPECT_EQ(wrong, 0);
+    texture->Unlock(0);
   }
 }
 
