@@ -25,7 +25,10 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
   if ((lockFlags & (GpuLock::NoOverwrite | GpuLock::ReadOnly)) == 0) SendPending();
   if (bytes_.empty()) {
     bytes_.assign(size_, 0);
-    if (device_ != nullptr && name_ != 0) {
+    // After a discard nothing of the old bytes is defined: there is nothing to read back.
+    const bool discard = (lockFlags & GpuLock::Discard) != 0;
+    if (!discard) ++readBacks_;
+    if (!discard && device_ != nullptr && name_ != 0) {
       device_->BindBufferForUpload(indices_, name_);
       glGetBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size_),
                          bytes_.data());
@@ -54,14 +57,19 @@ void GpuBuffer::Unlock() {
   }
   const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
   device_->BindBufferForUpload(indices_, name_);
-  if ((lockFlags_ & GpuLock::Discard) != 0) {
+  const bool whole = lockOffset_ == 0 && lockSize_ == Size();
+  if ((lockFlags_ & GpuLock::Discard) != 0 && (usage_ & GpuUsage::Dynamic) != 0) {
     // New storage: draws already issued keep the old one, so nothing waits for them.
     // What lies outside the locked range is undefined after a discard, as it always was.
+    // A static buffer keeps its storage (written once, or again while loading).
     glBufferData(target, static_cast<GLsizeiptr>(Size()), nullptr,
                  (usage_ & GpuUsage::Dynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    openGlHoldsAll_ = false;
   }
   glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
   ++device_->counters_.bufferUploads;
+  if (whole) openGlHoldsAll_ = true;
+  ReleaseMemoryAfterWrite();
 }
 
 void GpuBuffer::SendPending() const {
@@ -91,6 +99,10 @@ void GpuBuffer::SendPending() const {
 void GpuBuffer::ReleaseMemory() {
   if (indices_ || locked_ || (usage_ & GpuUsage::Dynamic) != 0 || name_ == 0 || HasPendingWrites()) return;
   std::vector<uint8_t>().swap(bytes_);
+}
+
+void GpuBuffer::ReleaseMemoryAfterWrite() {
+  if (openGlHoldsAll_ && readBacks_ < kReadBacksBeforeKeeping) ReleaseMemory();
 }
 
 GpuVertexProgram::GpuVertexProgram(GpuDevice& device, uint32_t program, uint32_t inputFormat)

@@ -5,6 +5,11 @@
 // no-overwrite lock promises not to touch what earlier draws use: its range is held back
 // and sent, with the others written since, when a draw next reads the buffer, without
 // waiting for the draws already issued.
+//
+// A static vertex buffer gives up its bytes in memory as soon as OpenGL holds all of them
+// (a writing lock of the whole buffer has been sent): the next lock reads them back. One
+// read back again and again keeps its bytes from then on, so a buffer the game keeps
+// locking does not wait for OpenGL at every lock.
 
 #include <cstdint>
 #include <vector>
@@ -48,6 +53,9 @@ private:
   // A static vertex buffer gives up its bytes in memory (OpenGL keeps them); the next lock
   // reads them back. Index buffers keep theirs: draws read the indices to bound them.
   void ReleaseMemory();
+  // After a writing unlock: gives up the bytes while the buffer has been read back fewer
+  // than kReadBacksBeforeKeeping times.
+  void ReleaseMemoryAfterWrite();
 
   std::vector<uint8_t> bytes_;
   uint32_t size_;
@@ -58,6 +66,8 @@ private:
   uint32_t lockOffset_ = 0;
   uint32_t lockSize_ = 0;
   uint32_t lockFlags_ = 0;
+  bool openGlHoldsAll_ = false;  // every byte has been sent since the last partial discard
+  int readBacks_ = 0;            // locks that had to read the bytes back from OpenGL
   // The range written by no-overwrite locks and not yet sent.
   mutable uint32_t pendingBegin_ = 0;
   mutable uint32_t pendingEnd_ = 0;

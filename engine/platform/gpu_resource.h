@@ -8,6 +8,10 @@ namespace platform {
 
 class GpuDevice;
 
+// Textures and static vertex buffers give up their memory copy once OpenGL holds it and
+// read it back at the next lock; one read back this many times keeps its copy.
+inline constexpr int kReadBacksBeforeKeeping = 4;
+
 class GpuResource {
 public:
   GpuResource(const GpuResource&) = delete;

@@ -48,6 +48,15 @@ uint32_t ConvertedPixel(PixelFormat format, const uint8_t* pixel) {
   return value;
 }
 
+// The padding byte (the fourth of each pixel) shared by every X8R8G8B8 pixel, or −1.
+int UniformPadding(const std::vector<uint8_t>& pixels) {
+  if (pixels.size() < 4) return -1;
+  const uint8_t first = pixels[3];
+  for (size_t i = 7; i < pixels.size(); i += 4)
+    if (pixels[i] != first) return -1;
+  return first;
+}
+
 GLenum FaceTarget(GLenum target, int face) {
   return target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
 }
@@ -132,7 +141,11 @@ void GpuTexture::UnlockSurface(int face, int level) {
   Surface& surface = surfaces_[static_cast<size_t>(index)];
   if (!surface.locked) return;
   surface.locked = false;
-  if (!surface.readOnly) Upload(face, level);
+  if (!surface.readOnly) {
+    Upload(face, level);
+    writtenSinceRelease_ = true;
+  }
+  ReleaseMemoryAfterWrite();
 }
 
 GpuLockedRect GpuTexture::Lock(int level, uint32_t lockFlags) { return LockSurface(0, level, lockFlags); }
@@ -154,7 +167,7 @@ bool GpuTexture::IsLocked(GpuCubeFace face, int level) const {
 
 void GpuTexture::Upload(int face, int level) {
   if (device_ == nullptr || name_ == 0) return;
-  const Surface& surface = surfaces_[static_cast<size_t>(face * levels_ + level)];
+  Surface& surface = surfaces_[static_cast<size_t>(face * levels_ + level)];
   const Transfer transfer = TransferFor(format_);
   const int width = LevelWidth(level);
   const int height = LevelHeight(level);
@@ -171,24 +184,41 @@ void GpuTexture::Upload(int face, int level) {
                     converted.data());
   }
   ++device_->counters_.textureUploads;
+  if (format_ == PixelFormat::X8R8G8B8) surface.padding = UniformPadding(surface.pixels);
 }
 
 bool GpuTexture::CanReleaseMemory() const {
   switch (format_) {
     case PixelFormat::A8R8G8B8:
-    case PixelFormat::X8R8G8B8:  // its padding byte reads back as 0xFF
+    case PixelFormat::X8R8G8B8:  // OpenGL keeps no padding: a uniform one is restored
     case PixelFormat::R8G8B8:
-    case PixelFormat::A8: return kind_ != Kind::RenderTarget && name_ != 0;
-    default: return false;  // padding bits, fewer bits than OpenGL keeps, or converted
+    case PixelFormat::A8:
+    // OpenGL may widen these to 8 bits a channel, rounded to the nearest: narrowing again
+    // rounds back to the value sent.
+    case PixelFormat::R5G6B5:
+    case PixelFormat::A1R5G5B5:
+    case PixelFormat::A4R4G4B4: return kind_ != Kind::RenderTarget && name_ != 0;
+    default: return false;  // padding bits, or converted
   }
 }
 
+bool GpuTexture::CanReleaseSurface(const Surface& surface) const {
+  return CanReleaseMemory() && !surface.locked && (format_ != PixelFormat::X8R8G8B8 || surface.padding >= 0);
+}
+
 void GpuTexture::ReleaseMemory() {
-  if (!CanReleaseMemory()) return;
-  for (Surface& surface : surfaces_) {
-    if (surface.locked) continue;
-    std::vector<uint8_t>().swap(surface.pixels);
-  }
+  for (Surface& surface : surfaces_)
+    if (CanReleaseSurface(surface)) std::vector<uint8_t>().swap(surface.pixels);
+}
+
+void GpuTexture::ReleaseMemoryAfterWrite() {
+  if (!writtenSinceRelease_ || !CanReleaseMemory()) return;
+  for (const Surface& surface : surfaces_)
+    if (surface.locked) return;
+  for (Surface& surface : surfaces_)
+    if (surface.readBacks < kReadBacksBeforeKeeping && CanReleaseSurface(surface))
+      std::vector<uint8_t>().swap(surface.pixels);
+  writtenSinceRelease_ = false;
 }
 
 size_t GpuTexture::MemoryBytes() const {
@@ -201,10 +231,13 @@ void GpuTexture::RestoreMemory(int face, int level) {
   Surface& surface = surfaces_[static_cast<size_t>(face * levels_ + level)];
   surface.pixels.assign(static_cast<size_t>(LevelWidth(level)) * LevelHeight(level) * GpuFormatBytesPerPixel(format_),
                         0);
+  ++surface.readBacks;
   if (device_ == nullptr || name_ == 0) return;
   const Transfer transfer = TransferFor(format_);
   device_->BindForUpload(target_, name_);
   glGetTexImage(FaceTarget(target_, face), level, transfer.format, transfer.type, surface.pixels.data());
+  if (format_ == PixelFormat::X8R8G8B8 && surface.padding >= 0)
+    for (size_t i = 3; i < surface.pixels.size(); i += 4) surface.pixels[i] = static_cast<uint8_t>(surface.padding);
 }
 
 GpuDepthSurface::GpuDepthSurface(GpuDevice& device, int width, int height, PixelFormat format, uint32_t renderbuffer)

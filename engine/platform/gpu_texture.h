@@ -6,6 +6,10 @@
 // Locked memory holds rows top first, `pitch` bytes apart, each pixel in the format's own
 // bit layout (little-endian words, 0xAARRGGBB for A8R8G8B8). Unlocking a level after a
 // writing lock sends it to OpenGL; a read-only lock sends nothing.
+//
+// A texture whose format OpenGL holds bit for bit gives up its memory once a write has been
+// sent and no level is locked; the next lock of a level reads it back. A level read back
+// again and again keeps its memory from then on.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +58,8 @@ public:
   void UnlockFace(GpuCubeFace face, int level);
   // True while the level of the face is locked.
   bool IsLocked(GpuCubeFace face, int level) const;
+  // Bytes of locked memory the texture holds now (0 once OpenGL's copy is the only one).
+  std::size_t MemoryBytes() const;
 
 private:
   friend class GpuDevice;
@@ -63,6 +69,10 @@ private:
     std::vector<uint8_t> pixels;
     bool locked = false;
     bool readOnly = false;
+    int readBacks = 0;  // locks that had to read the level back from OpenGL
+    // X8R8G8B8: the byte every pixel's padding held when the level was last sent, or −1
+    // when they differ (OpenGL keeps no padding, so only a uniform one can be restored).
+    int padding = -1;
   };
   // The sampling parameters last given to the OpenGL texture object.
   struct Sampling {
@@ -85,12 +95,15 @@ private:
   // Sends one face-level's memory to the OpenGL texture.
   void Upload(int face, int level);
   // True when OpenGL holds every bit of the format's locked memory, so the memory can be
-  // given up and read back when next locked.
+  // given up and read back when next locked (X8R8G8B8: all but the padding).
   bool CanReleaseMemory() const;
+  // True when the face-level can be given up and read back exactly as it was sent.
+  bool CanReleaseSurface(const Surface& surface) const;
   // Gives up the memory of every unlocked face-level; a later lock reads it back.
   void ReleaseMemory();
-  // Bytes of locked memory the texture holds now.
-  std::size_t MemoryBytes() const;
+  // After a write has been sent and the last level unlocked: gives up the memory of the
+  // face-levels read back fewer than kReadBacksBeforeKeeping times.
+  void ReleaseMemoryAfterWrite();
   // Reads a released face-level back from the OpenGL texture.
   void RestoreMemory(int face, int level);
   // Creates the OpenGL texture (and framebuffer for a render target); false on failure.
@@ -102,6 +115,7 @@ private:
   int levels_;
   PixelFormat format_;
   std::vector<Surface> surfaces_;  // face-major: face × levels + level
+  bool writtenSinceRelease_ = false;
   uint32_t name_ = 0;
   uint32_t target_ = 0;
   uint32_t framebuffer_ = 0;       // render targets only

@@ -42,7 +42,8 @@ int t4kMeshObject::FillDeviceBuffers() {
   const uint32_t vertexBytes = cornerCount * kWorldVertexSize;
   const uint32_t indexBytes = cornerCount * sizeof(uint16_t);
   const uint32_t usage = GpuUsage::WriteOnly | (dynamicBuffers ? GpuUsage::Dynamic : 0u);
-  const uint32_t lockFlags = dynamicBuffers ? GpuLock::Discard : 0u;
+  // Every byte is written again: the old contents need not be kept or read back.
+  const uint32_t lockFlags = GpuLock::Discard;
 
   // Buffers are reused while the triangle count stays; one of another size is remade.
   if (vertexBuffer && (vertexBuffer->Size() != vertexBytes || vertexBuffer->Usage() != usage)) vertexBuffer.reset();

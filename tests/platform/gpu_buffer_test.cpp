@@ -132,6 +132,51 @@ TEST_F(GpuBufferTest, AStaticVertexBufferGivesUpItsMemoryAndReadsItBackWhenLocke
   EXPECT_TRUE(still->HoldsMemory());
 }
 
+// A static vertex buffer gives up its bytes once OpenGL holds every one of them, and reads
+// them back at the next lock; a buffer of which only part was ever sent keeps them, and so
+// does one that keeps being locked (after kReadBacksBeforeKeeping read-backs). A discard
+// lock reads nothing back.
+TEST_F(GpuBufferTest, AStaticVertexBufferGivesUpItsBytesOnceOpenGlHoldsThemAll) {
+  const uint32_t size = 4 * sizeof(ScreenVertex);
+  const auto quad = ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000);
+  auto partial = device_->CreateVertexBuffer(size, GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(partial, nullptr);
+  uint8_t* half = partial->Lock(0, size / 2);
+  ASSERT_NE(half, nullptr);
+  std::memcpy(half, quad.data(), size / 2);
+  partial->Unlock();
+  EXPECT_TRUE(partial->HoldsMemory());
+
+  auto still = device_->CreateVertexBuffer(size, GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(still, nullptr);
+  Upload(*still, quad.data(), size);
+  EXPECT_FALSE(still->HoldsMemory());
+  for (int readBack = 1; readBack <= platform::kReadBacksBeforeKeeping; ++readBack) {
+    SCOPED_TRACE(readBack);
+    uint8_t* bytes = still->Lock(0, 0);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::memcmp(bytes, quad.data(), size), 0);
+    still->Unlock();
+    EXPECT_EQ(still->HoldsMemory(), readBack == platform::kReadBacksBeforeKeeping);
+  }
+
+  auto rewritten = device_->CreateVertexBuffer(size, GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(rewritten, nullptr);
+  for (int pass = 0; pass < 2 * platform::kReadBacksBeforeKeeping; ++pass) {
+    uint8_t* bytes = rewritten->Lock(0, 0, GpuLock::Discard);
+    ASSERT_NE(bytes, nullptr);
+    std::memcpy(bytes, quad.data(), size);
+    rewritten->Unlock();
+    EXPECT_FALSE(rewritten->HoldsMemory());
+  }
+  device_->SetStreamSource(rewritten.get(), sizeof(ScreenVertex));
+  ClearTo(0xFF000000);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 4, 0, 2));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF000000u);
+}
+
 TEST_F(GpuBufferTest, LockRanges) {
   const uint32_t size = vertices_->Size();
   struct Case {

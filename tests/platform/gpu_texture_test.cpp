@@ -101,15 +101,17 @@ TEST_F(GpuTextureTest, EveryFormatKeepsItsBitLayoutFromLockToScreen) {
 
 // After the device gives up the textures' memory, a lock reads back what was sent: every
 // byte, at odd widths and on every level; formats OpenGL does not hold bit for bit keep
-// their memory. The padding byte of X8R8G8B8 reads back as 0xFF.
+// their memory. OpenGL keeps no padding byte of X8R8G8B8: one every pixel shares is
+// restored, and a level whose padding bytes differ keeps its memory.
 TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
   struct Case {
     PixelFormat format;
-    uint8_t padding;  // what a written 0x00 padding byte reads back as (or 0: no padding)
+    bool zeroPadding;  // the fourth byte of every pixel written as 0x00
   };
-  for (const Case& c : {Case{PixelFormat::A8R8G8B8, 0}, Case{PixelFormat::X8R8G8B8, 0xFF}, Case{PixelFormat::R8G8B8, 0},
-                        Case{PixelFormat::A8, 0}, Case{PixelFormat::R5G6B5, 0}, Case{PixelFormat::A4R4G4B4, 0},
-                        Case{PixelFormat::Q8W8V8U8, 0}}) {
+  for (const Case& c : {Case{PixelFormat::A8R8G8B8, false}, Case{PixelFormat::X8R8G8B8, true},
+                        Case{PixelFormat::X8R8G8B8, false}, Case{PixelFormat::R8G8B8, false},
+                        Case{PixelFormat::A8, false}, Case{PixelFormat::R5G6B5, false},
+                        Case{PixelFormat::A4R4G4B4, false}, Case{PixelFormat::Q8W8V8U8, false}}) {
     SCOPED_TRACE(static_cast<int>(c.format));
     auto texture = device_->CreateTexture(3, 2, 2, c.format);
     ASSERT_NE(texture, nullptr);
@@ -121,12 +123,11 @@ TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
       const size_t size = static_cast<size_t>(rect.pitch) * texture->LevelHeight(level);
       std::vector<uint8_t> pattern(size);
       for (size_t i = 0; i < size; ++i) {
-        const bool pad = c.padding != 0 && i % 4 == 3;
+        const bool pad = c.zeroPadding && i % 4 == 3;
         pattern[i] = pad ? 0 : static_cast<uint8_t>(37 * i + 11 * level + 5);
       }
       std::memcpy(rect.bits, pattern.data(), size);
       texture->Unlock(level);
-      for (size_t i = 3; c.padding != 0 && i < size; i += 4) pattern[i] = c.padding;
       sent.push_back(pattern);
     }
     device_->ReleaseHeldCopies();
@@ -138,6 +139,71 @@ TEST_F(GpuTextureTest, ALockAfterTheMemoryIsGivenUpReadsBackWhatWasSent) {
       EXPECT_EQ(read, sent[static_cast<size_t>(level)]) << "level " << level;
       texture->Unlock(level);
     }
+  }
+}
+
+// A texture OpenGL holds bit for bit gives up its memory as soon as a write has been sent
+// and no level is locked; one read back again and again keeps it. Formats OpenGL does not
+// hold exactly (a padding bit, a converted format), and X8R8G8B8 levels whose padding
+// bytes differ, keep theirs.
+TEST_F(GpuTextureTest, MemoryIsGivenUpOnceTheWriteIsSentAndNoLevelIsLocked) {
+  struct Case {
+    PixelFormat format;
+    bool samePadding;  // X8R8G8B8 only: every padding byte alike
+    bool givenUp;
+  };
+  for (const Case& c : {Case{PixelFormat::A8R8G8B8, true, true}, Case{PixelFormat::X8R8G8B8, true, true},
+                        Case{PixelFormat::X8R8G8B8, false, false}, Case{PixelFormat::A8, true, true},
+                        Case{PixelFormat::R5G6B5, true, true}, Case{PixelFormat::A1R5G5B5, true, true},
+                        Case{PixelFormat::X1R5G5B5, true, false}, Case{PixelFormat::A8R3G3B2, true, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.format) * 10 + c.samePadding);
+    auto texture = device_->CreateTexture(4, 4, 2, c.format);
+    ASSERT_NE(texture, nullptr);
+    const size_t levelBytes = 16u * platform::GpuFormatBytesPerPixel(c.format);
+    // Level 1 written while level 0 is locked: nothing is given up until both are unlocked.
+    const platform::GpuLockedRect top = texture->Lock(0);
+    ASSERT_NE(top.bits, nullptr);
+    for (size_t i = 0; i < levelBytes; ++i) top.bits[i] = static_cast<uint8_t>(c.samePadding && i % 4 == 3 ? 0x80 : 3 * i + 1);
+    const std::vector<uint8_t> sent(top.bits, top.bits + levelBytes);
+    const platform::GpuLockedRect below = texture->Lock(1);
+    ASSERT_NE(below.bits, nullptr);
+    texture->Unlock(1);
+    EXPECT_GT(texture->MemoryBytes(), 0u);
+    texture->Unlock(0);
+    EXPECT_EQ(texture->MemoryBytes() == 0, c.givenUp);
+    for (int readBack = 1; readBack <= platform::kReadBacksBeforeKeeping; ++readBack) {
+      const platform::GpuLockedRect again = texture->Lock(0);
+      ASSERT_NE(again.bits, nullptr);
+      EXPECT_EQ(std::vector<uint8_t>(again.bits, again.bits + levelBytes), sent) << "read-back " << readBack;
+      texture->Unlock(0);
+      const bool kept = !c.givenUp || readBack == platform::kReadBacksBeforeKeeping;
+      EXPECT_EQ(texture->MemoryBytes() >= levelBytes, kept) << "read-back " << readBack;
+    }
+  }
+}
+
+// The 16-bit formats OpenGL may widen to 8 bits a channel: every one of the 65536 values
+// reads back from OpenGL as it was sent, so their memory can be given up too.
+TEST_F(GpuTextureTest, EverySixteenBitValueReadsBackAsSent) {
+  for (const PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    auto texture = device_->CreateTexture(256, 256, 1, format);
+    ASSERT_NE(texture, nullptr);
+    const platform::GpuLockedRect rect = texture->Lock(0);
+    ASSERT_NE(rect.bits, nullptr);
+    for (uint32_t value = 0; value < 65536; ++value) {
+      rect.bits[2 * value] = static_cast<uint8_t>(value);
+      rect.bits[2 * value + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    texture->Unlock(0);
+    EXPECT_EQ(texture->MemoryBytes(), 0u);
+    const platform::GpuLockedRect read = texture->Lock(0, GpuLock::ReadOnly);
+    ASSERT_NE(read.bits, nullptr);
+    int wrong = 0;
+    for (uint32_t value = 0; value < 65536; ++value)
+      wrong += (read.bits[2 * value] | read.bits[2 * value + 1] << 8) != static_cast<int>(value);
+    EXPECT_EQ(wrong, 0);
+    texture->Unlock(0);
   }
 }
 

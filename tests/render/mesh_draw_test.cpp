@@ -182,6 +182,25 @@ TEST_F(MeshDraw, ARebuildRefillsTheSameBuffers) {
   for (const WorldVertex& vertex : Contents<WorldVertex>(*mesh.vertexBuffer)) EXPECT_EQ(vertex.diffuse, kRed);
 }
 
+// A static mesh's vertices live only in OpenGL once sent: every rebuild writes all of them
+// again without reading the old ones back, however often the mesh is rebuilt.
+TEST_F(MeshDraw, AStaticMeshKeepsNoCopyOfItsVerticesThroughRebuilds) {
+  t4kMeshObject& mesh = LoadSquares();
+  ASSERT_TRUE(mesh.vertexBuffer);
+  EXPECT_FALSE(mesh.vertexBuffer->HoldsMemory());
+  const t4kColor colours[] = {kRed, 0xFF00FF00u, 0xFF0000FFu, 0xFF123456u, 0xFFFFFFFFu, kRed};
+  for (const t4kColor colour : colours) {
+    mesh.SetCornerColours(colour);
+    EXPECT_FALSE(mesh.vertexBuffer->HoldsMemory());
+  }
+  std::vector<WorldVertex> expected(12);
+  mesh.WriteVertices(expected);
+  const std::vector<WorldVertex> stored = Contents<WorldVertex>(*mesh.vertexBuffer);
+  ASSERT_EQ(stored.size(), expected.size());
+  EXPECT_EQ(std::memcmp(stored.data(), expected.data(), stored.size() * sizeof(WorldVertex)), 0);
+  for (const WorldVertex& vertex : stored) EXPECT_EQ(vertex.diffuse, kRed);
+}
+
 TEST_F(MeshDraw, ClearReleasesTheBuffersAndGivesTheLightingMapBack) {
   t4kMeshObject& mesh = LoadSquares();
   dir().WriteFile("LMaps/squares.sco", TwoSquares("squares"));
