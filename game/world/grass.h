@@ -2,10 +2,15 @@
 // obj_GrassArray: camera-facing grass blades over the whole terrain. The terrain is cut
 // into 32 × 32 cells; each cell holds the same number of blades at random positions on
 // the ground, each of a random blade type (a rectangle of the grass texture and a size).
-// Each frame, every cell near enough to the camera and in view is written into one small
-// dynamic vertex buffer and drawn through the grass vertex shader, which turns every
-// blade into a quad facing the camera. The terrain's colour map tints the blades and its
-// alpha (the track's GrassMap.bmp) decides where grass shows.
+// Each frame, every cell near enough to the camera and in view is drawn through the grass
+// vertex shader, which turns every blade into a quad facing the camera. The terrain's
+// colour map tints the blades and its alpha (the track's GrassMap.bmp) decides where grass
+// shows.
+//
+// The vertices of a blade do not depend on the camera, so a cell written into one of a few
+// small vertex buffers stays there and is drawn again without being written, until a cell
+// that is not held needs its buffer (the one used least recently). The indices are the same
+// for every cell and are written once.
 //
 // The object's name is the path of its grass description file:
 //   line 1: "<texture> <alpha>"          both relative to the Data folder
@@ -13,6 +18,9 @@
 //   line 3 on: "<u> <v> <du> <dv> <width> <height>", one blade type each.
 
 #include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +61,47 @@ struct GrassVertex {
 };
 static_assert(sizeof(GrassVertex) == 40);
 
+// Vertex buffers that keep written cells: a few more than the cells a race draws at once.
+inline constexpr int kGrassCellBuffers = 6;
+
+// The blades of one cell in compact form: each blade's foot as whole-unit offsets from the
+// cell's corner, and its type. Offsets take 16 bits each unless the cells are wider than
+// that (then 32). The foot's height is not kept: it is the terrain's height under the
+// foot, looked up again when the blade is written (the heights do not change once the
+// terrain is loaded).
+class GrassCellBlades {
+public:
+  // Room for `count` blades, all at offset 0 with type 0.
+  void Assign(size_t count, bool wideOffsets);
+  // Frees the blades.
+  void Clear();
+  size_t Size() const { return words_.size() / WordsPerBlade(); }
+  bool Empty() const { return words_.empty(); }
+  void Set(size_t blade, uint32_t offsetX, uint32_t offsetZ, uint16_t type);
+  uint32_t OffsetX(size_t blade) const { return Offset(blade, 0); }
+  uint32_t OffsetZ(size_t blade) const { return Offset(blade, 1); }
+  uint16_t Type(size_t blade) const { return words_[blade * WordsPerBlade() + WordsPerBlade() - 1]; }
+  // The memory the blades take.
+  size_t Bytes() const { return words_.capacity() * sizeof(uint16_t); }
+
+private:
+  // An offset takes one word, or two when wide; the type one.
+  int WordsPerOffset() const { return wide_ ? 2 : 1; }
+  size_t WordsPerBlade() const { return static_cast<size_t>(2 * WordsPerOffset() + 1); }
+  uint32_t Offset(size_t blade, int axis) const;
+
+  std::vector<uint16_t> words_;
+  bool wide_ = false;
+};
+
+// One vertex buffer of written cells and the cell it holds.
+struct GrassCellBuffer {
+  static constexpr int kNoCell = -1;
+  std::unique_ptr<platform::GpuVertexBuffer> buffer;
+  int cell = kNoCell;     // i × 32 + j
+  uint64_t lastDraw = 0;  // the Draw that used it last (0: none)
+};
+
 // The visibility box of a cell.
 struct GrassCellBox {
   Vector3 min;
@@ -65,15 +114,16 @@ using GrassGrid = std::array<std::array<T, kGrassCells>, kGrassCells>;  // [i al
 class obj_GrassArray : public GameObject {
 public:
   GrassGrid<GrassCellBox> cellBoxes{};
-  GrassGrid<std::vector<Vector3>> bladePositions;
-  GrassGrid<std::vector<uint16_t>> bladeTypes;
+  GrassGrid<GrassCellBlades> blades;
   float fieldSizeX = 0.0f;
   float fieldSizeZ = 0.0f;
   float drawDistance = 0.0f;
   int bladesPerCell = 0;
   int crossedPasses = 0;
   t4kVertexShader shader;
-  std::unique_ptr<platform::GpuVertexBuffer> vertexBuffer;
+  // Each holds bladesPerCell × 4 vertices of one cell; made on first use.
+  std::array<GrassCellBuffer, kGrassCellBuffers> cellBuffers;
+  // The indices of bladesPerCell quads, written once: every cell uses the same.
   std::unique_ptr<platform::GpuIndexBuffer> indexBuffer;
   t4kHeldTexture texture;
   int typeCount = 0;
@@ -92,13 +142,22 @@ public:
   void LoadDescription(const char* path);
   // Gives every cell its box and its blades from RandomInt, on the terrain's ground.
   void Scatter();
+  // The foot of a blade in the world: its cell's corner plus its offsets, on the ground.
+  Vector3 BladeFoot(int i, int j, size_t blade) const;
   // True when the cell's centre lies strictly within the draw distance of the camera
   // (horizontally).
   bool CellInReach(int i, int j, const Vector3& camera) const;
-  // Writes the cell's blades into the buffers (all but the last two); the number written.
-  int WriteCell(int i, int j);
-  // Cells drawn by the last Draw.
+  // The blades a cell draws: all but the last two (0 with two or fewer).
+  int BladesDrawn() const;
+  // Writes the cell's blades (all but the last two) into a vertex buffer of
+  // bladesPerCell × 4 vertices; the number written.
+  int WriteCell(int i, int j, platform::GpuVertexBuffer& buffer) const;
+  // The buffer holding cell (i, j) for the current draw: the one that holds it already,
+  // or the one used least recently, written with the cell. Null when it cannot be written.
+  const platform::GpuVertexBuffer* BufferFor(int i, int j);
+  // Cells drawn by the last Draw, and how many of them it had to write.
   int CellsDrawn() const { return cellsDrawn_; }
+  int CellsWritten() const { return cellsWritten_; }
 
 private:
   // The texture pair of line 1, loaded with its mip chain rebuilt; false when it is malformed.
@@ -107,10 +166,20 @@ private:
   bool AddType(const char* line);
   // The device states, textures and constants of the field's drawing.
   void BeginDraw();
-  // Draws the written blades with the facing axes in c6 and c7.
-  void DrawBlades(int blades, const float (&right)[4], const float (&up)[4]);
+  // Draws the blades of a written buffer with the facing axes in c6 and c7.
+  void DrawBlades(const platform::GpuVertexBuffer& buffer, int blades, const float (&right)[4],
+                  const float (&up)[4]);
+  // Makes the index buffer and writes the quads' indices into it; false when it cannot.
+  bool MakeIndices();
+  // Marks the cells within reach of the camera whose boxes are in view.
+  void FindCellsInView(const Vector3& camera);
+  // The buffer a cell that no buffer holds is written into.
+  GrassCellBuffer& BufferToTake();
 
   int cellsDrawn_ = 0;
+  int cellsWritten_ = 0;
+  uint64_t drawSerial_ = 0;
+  std::bitset<kGrassCells * kGrassCells> cellsInView_;
 };
 
 // The factory of the class registry.

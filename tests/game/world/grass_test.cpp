@@ -137,9 +137,13 @@ TEST_F(GrassField, ADescriptionGivesTheTextureTheCountsAndTheBladeTypes) {
   }
   EXPECT_FLOAT_EQ(field->fieldSizeX, kFieldSize);
   EXPECT_FLOAT_EQ(field->fieldSizeZ, kFieldSize);
-  EXPECT_NE(field->vertexBuffer, nullptr);
-  EXPECT_EQ(field->vertexBuffer->Size(), 40u * 4 * 40);
+  ASSERT_NE(field->indexBuffer, nullptr);
   EXPECT_EQ(field->indexBuffer->Size(), 40u * 6 * 2);
+  // A cell's vertex buffer is made when the cell is first drawn.
+  EXPECT_EQ(field->cellBuffers[0].buffer, nullptr);
+  DrawFrame(*field, OverTheField());
+  ASSERT_NE(field->cellBuffers[0].buffer, nullptr);
+  EXPECT_EQ(field->cellBuffers[0].buffer->Size(), 40u * 4 * 40);
   EXPECT_TRUE(field->shader.HasProgram()) << Log();
 }
 
@@ -169,11 +173,12 @@ TEST_F(GrassField, MalformedDescriptionsLeaveAFieldThatDrawsNothing) {
     if (c.text != "-") dir().WriteFile(kDescriptionOnDisk, c.text);
     field->Initialise();
     EXPECT_EQ(field->bladesPerCell, 0) << c.what;
-    EXPECT_EQ(field->vertexBuffer, nullptr) << c.what;
+    EXPECT_EQ(field->indexBuffer, nullptr) << c.what;
     EXPECT_THAT(Log(), HasSubstr(c.logged)) << c.what;
     DrawFrame(*field, OverTheField());
     EXPECT_EQ(drawCalls_, 0u) << c.what;
     EXPECT_EQ(field->CellsDrawn(), 0) << c.what;
+    for (const GrassCellBuffer& held : field->cellBuffers) EXPECT_EQ(held.buffer, nullptr) << c.what;
   }
 }
 
@@ -187,7 +192,7 @@ TEST_F(GrassField, BrokenTypeLinesAreLeftOutAndCountsAreHeldToWhatTheBuffersTake
   field->Shutdown();
   field = MakeField(std::string(kTextureLine) + "-5 1500 0\n0 0 1 1 60 40\n");
   EXPECT_EQ(field->bladesPerCell, 0);
-  EXPECT_EQ(field->bladePositions[0][0].size(), 0u);
+  EXPECT_EQ(field->blades[0][0].Size(), 0u);
 }
 
 TEST_F(GrassField, BladeTypesPastTheSixteenBitNumbersAreLeftOut) {
@@ -197,9 +202,9 @@ TEST_F(GrassField, BladeTypesPastTheSixteenBitNumbersAreLeftOut) {
   const auto field = MakeField(text);
   EXPECT_EQ(field->typeCount, kGrassMaxTypes);
   EXPECT_THAT(Log(), HasSubstr("more than 65536 blade types"));
-  for (const auto& row : field->bladeTypes)
-    for (const auto& cell : row)
-      for (uint16_t kind : cell) ASSERT_LT(kind, field->typeCount);
+  for (const auto& row : field->blades)
+    for (const GrassCellBlades& cell : row)
+      for (size_t b = 0; b < cell.Size(); ++b) ASSERT_LT(cell.Type(b), field->typeCount);
 }
 
 TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
@@ -221,13 +226,13 @@ TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
       EXPECT_EQ(box.min.z, j * 100.0f);
       EXPECT_EQ(box.size.x, 100.0f);
       EXPECT_EQ(box.size.y, kGrassCellBoxHeight);
-      ASSERT_EQ(first->bladePositions[i][j].size(), 12u);
+      ASSERT_EQ(first->blades[i][j].Size(), 12u);
       for (size_t b = 0; b < 12; ++b) {
-        const Vector3& foot = first->bladePositions[i][j][b];
-        EXPECT_EQ(foot.x, second->bladePositions[i][j][b].x);
-        EXPECT_EQ(foot.z, second->bladePositions[i][j][b].z);
-        EXPECT_EQ(first->bladeTypes[i][j][b], second->bladeTypes[i][j][b]);
-        otherDiffers |= foot.x != other->bladePositions[i][j][b].x;
+        const Vector3 foot = first->BladeFoot(i, j, b);
+        EXPECT_EQ(foot.x, second->BladeFoot(i, j, b).x);
+        EXPECT_EQ(foot.z, second->BladeFoot(i, j, b).z);
+        EXPECT_EQ(first->blades[i][j].Type(b), second->blades[i][j].Type(b));
+        otherDiffers |= foot.x != other->BladeFoot(i, j, b).x;
         // Whole units inside the cell, on the ground.
         EXPECT_GE(foot.x, box.min.x);
         EXPECT_LT(foot.x, box.min.x + 100.0f);
@@ -235,7 +240,7 @@ TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
         EXPECT_LT(foot.z, box.min.z + 100.0f);
         EXPECT_EQ(foot.x, std::floor(foot.x));
         EXPECT_EQ(foot.y, terrain_->HeightAt(foot));
-        ++kindsSeen[first->bladeTypes[i][j][b]];
+        ++kindsSeen[first->blades[i][j].Type(b)];
       }
     }
   EXPECT_TRUE(otherDiffers);
@@ -325,14 +330,118 @@ TEST_F(GrassField, ShutdownFreesTheBladesBuffersAndTexture) {
   const t4kTexture* texture = field->texture.Get();
   ASSERT_NE(texture, nullptr);
   const int holds = texture->refCount;
+  DrawFrame(*field, OverTheField());
+  ASSERT_NE(field->cellBuffers[0].buffer, nullptr);
   field->Shutdown();
   EXPECT_EQ(field->texture.Get(), nullptr);
-  EXPECT_EQ(field->vertexBuffer, nullptr);
+  for (const GrassCellBuffer& held : field->cellBuffers) EXPECT_EQ(held.buffer, nullptr);
   EXPECT_EQ(field->indexBuffer, nullptr);
   EXPECT_EQ(field->shader.handle, 0u);
-  EXPECT_TRUE(field->bladePositions[5][5].empty());
+  EXPECT_TRUE(field->blades[5][5].Empty());
   EXPECT_EQ(holds, 1);  // the field held the only reference, now given back
   field->Shutdown();    // twice is harmless
+}
+
+TEST_F(GrassField, ACellStaysWrittenWhileItsBufferIsNotNeededByAnother) {
+  MakeTerrain();
+  const auto field = MakeField(std::string(kTextureLine) + "30 120 1\n0 0 1 1 60 40\n");
+  // Low over a cell's centre looking north: that cell and its four neighbours are in
+  // reach, those not behind the camera in view.
+  const auto at = [](float x, float z) {
+    CameraView camera({x, 20.0f, z});
+    camera.LookAt({x, 10.0f, z + 100.0f});
+    return camera;
+  };
+  const CameraView home = at(1650.0f, 650.0f);
+  DrawFrame(*field, home);
+  const int drawn = field->CellsDrawn();
+  ASSERT_GE(drawn, 3);
+  ASSERT_LE(drawn, kGrassCellBuffers);
+  EXPECT_EQ(field->CellsWritten(), drawn);
+  const uint64_t drawCalls = drawCalls_;
+  const uint64_t primitives = primitives_;
+  const platform::GpuFrame first = Presented();
+
+  // The same view again: nothing is written, the same is drawn.
+  DrawFrame(*field, home);
+  EXPECT_EQ(field->CellsDrawn(), drawn);
+  EXPECT_EQ(field->CellsWritten(), 0);
+  EXPECT_EQ(drawCalls_, drawCalls);
+  EXPECT_EQ(primitives_, primitives);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+
+  // Elsewhere the new cells take the free buffers first, then the ones used longest ago.
+  DrawFrame(*field, at(650.0f, 1250.0f));
+  const int elsewhere = field->CellsDrawn();
+  ASSERT_GE(elsewhere, 1);
+  EXPECT_EQ(field->CellsWritten(), elsewhere);
+  // Back home: the cells whose buffers were not taken are drawn as they were kept.
+  const int kept = std::max(0, drawn - std::max(0, elsewhere - (kGrassCellBuffers - drawn)));
+  DrawFrame(*field, home);
+  EXPECT_EQ(field->CellsDrawn(), drawn);
+  EXPECT_EQ(field->CellsWritten(), drawn - kept);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+}
+
+TEST_F(GrassField, MoreCellsInViewThanBuffersAreAllWrittenEveryFrame) {
+  MakeTerrain();
+  const auto field = MakeField(std::string(kTextureLine) + "30 100000 1\n0 0 1 1 60 40\n");
+  DrawFrame(*field, OverTheField());
+  ASSERT_GT(field->CellsDrawn(), kGrassCellBuffers);
+  const platform::GpuFrame first = Presented();
+  DrawFrame(*field, OverTheField());
+  // At most the cells the buffers held at the end of the last frame are not written again.
+  EXPECT_GE(field->CellsWritten(), field->CellsDrawn() - kGrassCellBuffers);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+  EXPECT_EQ(drawCalls_, static_cast<uint64_t>(3 * field->CellsDrawn()));
+}
+
+TEST(GrassCellBlades, KeepOffsetsAndTypesInTheirCompactForm) {
+  struct Case {
+    bool wide;
+    uint32_t offsetX, offsetZ;
+    uint16_t type;
+  };
+  const Case cases[] = {{false, 0, 0, 0},          {false, 65535, 1, 65535},       {false, 1, 65535, 7},
+                        {true, 65536, 0, 1},       {true, 0, 0xFFFFFFFFu, 65535}, {true, 0x12345678u, 0x9ABCDEF0u, 3}};
+  for (const Case& c : cases) {
+    GrassCellBlades cell;
+    cell.Assign(3, c.wide);
+    ASSERT_EQ(cell.Size(), 3u);
+    EXPECT_EQ(cell.Bytes(), 3u * (c.wide ? 10 : 6)) << c.wide;
+    cell.Set(1, c.offsetX, c.offsetZ, c.type);
+    EXPECT_EQ(cell.OffsetX(1), c.offsetX) << c.offsetX;
+    EXPECT_EQ(cell.OffsetZ(1), c.offsetZ) << c.offsetZ;
+    EXPECT_EQ(cell.Type(1), c.type) << c.type;
+    // The neighbours are untouched.
+    for (const size_t other : {size_t{0}, size_t{2}}) {
+      EXPECT_EQ(cell.OffsetX(other), 0u);
+      EXPECT_EQ(cell.OffsetZ(other), 0u);
+      EXPECT_EQ(cell.Type(other), 0u);
+    }
+    cell.Clear();
+    EXPECT_TRUE(cell.Empty());
+  }
+}
+
+TEST_F(GrassField, CellsWiderThanSixteenBitsKeepTheirWholeOffsets) {
+  MakeTerrain();
+  auto field = MakeField(std::string(kTextureLine) + "12 1500 0\n0 0 1 1 6 4\n");
+  // Cells of 100 000 units: offsets up to 99 999.
+  field->fieldSizeX = field->fieldSizeZ = 32 * 100000.0f;
+  field->Scatter();
+  uint32_t largest = 0;
+  for (int i = 0; i < kGrassCells; ++i)
+    for (int j = 0; j < kGrassCells; ++j)
+      for (size_t b = 0; b < 12; ++b) {
+        const GrassCellBlades& cell = field->blades[i][j];
+        largest = std::max({largest, cell.OffsetX(b), cell.OffsetZ(b)});
+        const Vector3 foot = field->BladeFoot(i, j, b);
+        EXPECT_EQ(foot.x, i * 100000.0f + static_cast<float>(cell.OffsetX(b)));
+        EXPECT_EQ(foot.z, j * 100000.0f + static_cast<float>(cell.OffsetZ(b)));
+      }
+  EXPECT_GT(largest, 65535u);
+  EXPECT_LT(largest, 100000u);
 }
 
 TEST(GrassClass, IsRegisteredWithAFactory) {
