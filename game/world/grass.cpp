@@ -36,8 +36,6 @@ constexpr int kVerticesPerBlade = 4;
 constexpr int kIndicesPerBlade = 6;
 // The last two blades of a cell are never drawn.
 constexpr int kBladesLeftOut = 2;
-// Offsets below this fit in 16 bits.
-constexpr int kNarrowOffsets = 65536;
 
 // The facing axes of the two crossed passes.
 constexpr float kCrossedRightA[4] = {1.0f, 0.0f, 0.0f, 0.0f};
@@ -82,6 +80,10 @@ int obj_GrassArray::Initialise() {
 }
 
 int obj_GrassArray::Shutdown() {
+  if (cellsDrawnTotal_ > 0)
+    t4kLogPrint("obj_GrassArray: %llu cells drawn, %llu of them written\n",
+                static_cast<unsigned long long>(cellsDrawnTotal_), static_cast<unsigned long long>(cellsWrittenTotal_));
+  cellsDrawnTotal_ = cellsWrittenTotal_ = 0;
   shader.Release();
   for (auto& row : blades)
     for (GrassCellBlades& cell : row) cell.Clear();
@@ -113,29 +115,55 @@ bool obj_GrassArray::MakeIndices() {
 
 // --- Compact blades -----------------------------------------------------------------
 
-void GrassCellBlades::Assign(size_t count, bool wideOffsets) {
-  wide_ = wideOffsets;
-  words_.assign(count * WordsPerBlade(), 0);
+GrassBladeBits GrassBladeBits::For(int spreadX, int spreadZ, int typeCount) {
+  // The bits that hold every value below n.
+  const auto bitsBelow = [](int n) {
+    int bits = 0;
+    while (bits < 32 && n > 1 && (static_cast<uint32_t>(n) - 1) >> bits != 0) ++bits;
+    return bits;
+  };
+  return {bitsBelow(spreadX), bitsBelow(spreadZ), bitsBelow(typeCount)};
+}
+
+void GrassCellBlades::Assign(size_t count, const GrassBladeBits& bits) {
+  bits_ = bits;
+  count_ = count;
+  // One word more than the bits fill, so a read may always take two words.
+  const size_t wordsFilled = (count * static_cast<size_t>(bits.PerBlade()) + 31) / 32;
+  words_.assign(count > 0 ? wordsFilled + 1 : 0, 0);
   words_.shrink_to_fit();
 }
 
 void GrassCellBlades::Clear() {
-  std::vector<uint16_t>().swap(words_);
-  wide_ = false;
+  std::vector<uint32_t>().swap(words_);
+  count_ = 0;
+  bits_ = {};
 }
 
 void GrassCellBlades::Set(size_t blade, uint32_t offsetX, uint32_t offsetZ, uint16_t type) {
-  uint16_t* word = words_.data() + blade * WordsPerBlade();
-  for (const uint32_t offset : {offsetX, offsetZ}) {
-    *word++ = static_cast<uint16_t>(offset);
-    if (wide_) *word++ = static_cast<uint16_t>(offset >> 16);
-  }
-  *word = type;
+  const size_t first = FirstBit(blade);
+  Write(first, bits_.offsetX, offsetX);
+  Write(first + bits_.offsetX, bits_.offsetZ, offsetZ);
+  Write(first + bits_.offsetX + bits_.offsetZ, bits_.type, type);
 }
 
-uint32_t GrassCellBlades::Offset(size_t blade, int axis) const {
-  const uint16_t* word = words_.data() + blade * WordsPerBlade() + static_cast<size_t>(axis * WordsPerOffset());
-  return wide_ ? word[0] | (static_cast<uint32_t>(word[1]) << 16) : word[0];
+uint32_t GrassCellBlades::Read(size_t first, int width) const {
+  if (width == 0) return 0;
+  const size_t word = first / 32;
+  const uint64_t pair = words_[word] | (static_cast<uint64_t>(words_[word + 1]) << 32);
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  return static_cast<uint32_t>((pair >> (first % 32)) & mask);
+}
+
+void GrassCellBlades::Write(size_t first, int width, uint32_t value) {
+  if (width == 0) return;
+  const size_t word = first / 32;
+  const unsigned shift = static_cast<unsigned>(first % 32);
+  const uint64_t mask = ((uint64_t{1} << width) - 1) << shift;
+  uint64_t pair = words_[word] | (static_cast<uint64_t>(words_[word + 1]) << 32);
+  pair = (pair & ~mask) | ((static_cast<uint64_t>(value) << shift) & mask);
+  words_[word] = static_cast<uint32_t>(pair);
+  words_[word + 1] = static_cast<uint32_t>(pair >> 32);
 }
 
 // --- The description file ---------------------------------------------------------
@@ -229,14 +257,13 @@ bool obj_GrassArray::AddType(const char* line) {
 void obj_GrassArray::Scatter() {
   const int spreadX = TruncateToInt(fieldSizeX) / kGrassCells;
   const int spreadZ = TruncateToInt(fieldSizeZ) / kGrassCells;
-  // Offsets run from 0 to the spread less one.
-  const bool wide = std::max(spreadX, spreadZ) > kNarrowOffsets;
+  const GrassBladeBits bits = GrassBladeBits::For(spreadX, spreadZ, typeCount);
   const float cellSide = static_cast<float>(TruncateToInt(fieldSizeX / kGrassCells));
   const size_t count = static_cast<size_t>(std::max(bladesPerCell, 0));
   for (int i = 0; i < kGrassCells; ++i) {
     for (int j = 0; j < kGrassCells; ++j) {
       GrassCellBlades& cell = blades[i][j];
-      cell.Assign(count, wide);
+      cell.Assign(count, bits);
       const float x0 = static_cast<float>(TruncateToInt(static_cast<float>(i) * fieldSizeX / kGrassCells));
       const float z0 = static_cast<float>(j) * fieldSizeZ / kGrassCells;
       cellBoxes[i][j] = {{x0, 0.0f, z0}, {cellSide, kGrassCellBoxHeight, cellSide}};
@@ -332,6 +359,7 @@ const platform::GpuVertexBuffer* obj_GrassArray::BufferFor(int i, int j) {
   if (WriteCell(i, j, *chosen.buffer) == 0) return nullptr;
   chosen.cell = cell;
   ++cellsWritten_;
+  ++cellsWrittenTotal_;
   return chosen.buffer.get();
 }
 
@@ -370,6 +398,7 @@ void obj_GrassArray::Draw(const CameraView& camera, int pass) {
         DrawBlades(*buffer, count, kCrossedRightB, kCrossedUpB);
       }
       ++cellsDrawn_;
+      ++cellsDrawnTotal_;
     }
   }
   shader.Bind(false);

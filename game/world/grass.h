@@ -64,34 +64,49 @@ static_assert(sizeof(GrassVertex) == 40);
 // Vertex buffers that keep written cells: a few more than the cells a race draws at once.
 inline constexpr int kGrassCellBuffers = 6;
 
-// The blades of one cell in compact form: each blade's foot as whole-unit offsets from the
-// cell's corner, and its type. Offsets take 16 bits each unless the cells are wider than
-// that (then 32). The foot's height is not kept: it is the terrain's height under the
-// foot, looked up again when the blade is written (the heights do not change once the
-// terrain is loaded).
+// How many bits each field of a blade takes: enough for the largest offset the scatter
+// can give (the cell's spread less one) and the largest type number.
+struct GrassBladeBits {
+  int offsetX = 0;
+  int offsetZ = 0;
+  int type = 0;
+  int PerBlade() const { return offsetX + offsetZ + type; }
+  // The bits for offsets below spreadX and spreadZ and types below typeCount.
+  static GrassBladeBits For(int spreadX, int spreadZ, int typeCount);
+};
+
+// The blades of one cell, packed bit to bit: each blade's foot as whole-unit offsets from
+// the cell's corner, and its type, each in the bits GrassBladeBits gives it (24 bits a
+// blade on a race track, 6 bytes of a Vector3 and a type would take 14). The foot's height
+// is not kept: it is the terrain's height under the foot, looked up again when the blade
+// is written (the heights do not change once the terrain is loaded).
 class GrassCellBlades {
 public:
   // Room for `count` blades, all at offset 0 with type 0.
-  void Assign(size_t count, bool wideOffsets);
+  void Assign(size_t count, const GrassBladeBits& bits);
   // Frees the blades.
   void Clear();
-  size_t Size() const { return words_.size() / WordsPerBlade(); }
-  bool Empty() const { return words_.empty(); }
+  size_t Size() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  // Values wider than their fields keep only their low bits.
   void Set(size_t blade, uint32_t offsetX, uint32_t offsetZ, uint16_t type);
-  uint32_t OffsetX(size_t blade) const { return Offset(blade, 0); }
-  uint32_t OffsetZ(size_t blade) const { return Offset(blade, 1); }
-  uint16_t Type(size_t blade) const { return words_[blade * WordsPerBlade() + WordsPerBlade() - 1]; }
+  uint32_t OffsetX(size_t blade) const { return Read(FirstBit(blade), bits_.offsetX); }
+  uint32_t OffsetZ(size_t blade) const { return Read(FirstBit(blade) + bits_.offsetX, bits_.offsetZ); }
+  uint16_t Type(size_t blade) const {
+    return static_cast<uint16_t>(Read(FirstBit(blade) + bits_.offsetX + bits_.offsetZ, bits_.type));
+  }
   // The memory the blades take.
-  size_t Bytes() const { return words_.capacity() * sizeof(uint16_t); }
+  size_t Bytes() const { return words_.capacity() * sizeof(uint32_t); }
 
 private:
-  // An offset takes one word, or two when wide; the type one.
-  int WordsPerOffset() const { return wide_ ? 2 : 1; }
-  size_t WordsPerBlade() const { return static_cast<size_t>(2 * WordsPerOffset() + 1); }
-  uint32_t Offset(size_t blade, int axis) const;
+  size_t FirstBit(size_t blade) const { return blade * static_cast<size_t>(bits_.PerBlade()); }
+  // `width` bits (up to 32) from bit `first` on, the lowest first.
+  uint32_t Read(size_t first, int width) const;
+  void Write(size_t first, int width, uint32_t value);
 
-  std::vector<uint16_t> words_;
-  bool wide_ = false;
+  std::vector<uint32_t> words_;
+  size_t count_ = 0;
+  GrassBladeBits bits_;
 };
 
 // One vertex buffer of written cells and the cell it holds.
@@ -179,6 +194,9 @@ private:
   int cellsDrawn_ = 0;
   int cellsWritten_ = 0;
   uint64_t drawSerial_ = 0;
+  // Over the field's life, for the log at shutdown.
+  uint64_t cellsDrawnTotal_ = 0;
+  uint64_t cellsWrittenTotal_ = 0;
   std::bitset<kGrassCells * kGrassCells> cellsInView_;
 };
 

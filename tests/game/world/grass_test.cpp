@@ -3,8 +3,11 @@
 // the blades drawn only where the terrain's grass map lets them show.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/render/texture.h"
@@ -396,35 +399,54 @@ TEST_F(GrassField, MoreCellsInViewThanBuffersAreAllWrittenEveryFrame) {
   EXPECT_EQ(drawCalls_, static_cast<uint64_t>(3 * field->CellsDrawn()));
 }
 
-TEST(GrassCellBlades, KeepOffsetsAndTypesInTheirCompactForm) {
+TEST(GrassBladeBits, AreEnoughForTheLargestOffsetAndType) {
   struct Case {
-    bool wide;
-    uint32_t offsetX, offsetZ;
-    uint16_t type;
+    int spreadX, spreadZ, typeCount;
+    GrassBladeBits bits;
   };
-  const Case cases[] = {{false, 0, 0, 0},          {false, 65535, 1, 65535},       {false, 1, 65535, 7},
-                        {true, 65536, 0, 1},       {true, 0, 0xFFFFFFFFu, 65535}, {true, 0x12345678u, 0x9ABCDEF0u, 3}};
+  const Case cases[] = {{1562, 1562, 4, {11, 11, 2}}, {1, 0, 1, {0, 0, 0}},          {2, 3, 5, {1, 2, 3}},
+                        {65536, 65537, 65536, {16, 17, 16}}, {2048, 2049, 2, {11, 12, 1}},
+                        {2147483647, 100000, 3, {31, 17, 2}}};
   for (const Case& c : cases) {
-    GrassCellBlades cell;
-    cell.Assign(3, c.wide);
-    ASSERT_EQ(cell.Size(), 3u);
-    EXPECT_EQ(cell.Bytes(), 3u * (c.wide ? 10 : 6)) << c.wide;
-    cell.Set(1, c.offsetX, c.offsetZ, c.type);
-    EXPECT_EQ(cell.OffsetX(1), c.offsetX) << c.offsetX;
-    EXPECT_EQ(cell.OffsetZ(1), c.offsetZ) << c.offsetZ;
-    EXPECT_EQ(cell.Type(1), c.type) << c.type;
-    // The neighbours are untouched.
-    for (const size_t other : {size_t{0}, size_t{2}}) {
-      EXPECT_EQ(cell.OffsetX(other), 0u);
-      EXPECT_EQ(cell.OffsetZ(other), 0u);
-      EXPECT_EQ(cell.Type(other), 0u);
-    }
-    cell.Clear();
-    EXPECT_TRUE(cell.Empty());
+    const GrassBladeBits bits = GrassBladeBits::For(c.spreadX, c.spreadZ, c.typeCount);
+    EXPECT_EQ(bits.offsetX, c.bits.offsetX) << c.spreadX;
+    EXPECT_EQ(bits.offsetZ, c.bits.offsetZ) << c.spreadZ;
+    EXPECT_EQ(bits.type, c.bits.type) << c.typeCount;
   }
 }
 
-TEST_F(GrassField, CellsWiderThanSixteenBitsKeepTheirWholeOffsets) {
+TEST(GrassCellBlades, GiveBackEveryBladeAsItWasSet) {
+  const GrassBladeBits layouts[] = {{11, 11, 2}, {0, 0, 0}, {1, 1, 1}, {16, 16, 16}, {32, 32, 16}, {31, 7, 0}, {5, 32, 3}};
+  constexpr size_t kBlades = 301;
+  for (const GrassBladeBits& bits : layouts) {
+    GrassCellBlades cell;
+    cell.Assign(kBlades, bits);
+    ASSERT_EQ(cell.Size(), kBlades);
+    // The bits the blades need and one spare word, no more.
+    EXPECT_LE(cell.Bytes(), (kBlades * static_cast<size_t>(bits.PerBlade()) + 31) / 32 * 4 + 4);
+    const auto mask = [](int width) { return width == 32 ? 0xFFFFFFFFu : (1u << width) - 1; };
+    // Every blade different, with its fields' top bits set in some: a write that spills
+    // into a neighbour shows.
+    RandomGenerator random(7);
+    std::vector<std::array<uint32_t, 3>> set(kBlades);
+    for (size_t b = 0; b < kBlades; ++b) {
+      const uint32_t high = (b % 3 == 0) ? 0xFFFFFFFFu : static_cast<uint32_t>(random.Int(1 << 30)) * 4 + 3;
+      set[b] = {high & mask(bits.offsetX), static_cast<uint32_t>(random.Int(1 << 30)) & mask(bits.offsetZ),
+                (b % 3 == 1 ? 0xFFFFu : static_cast<uint32_t>(b)) & mask(bits.type)};
+      cell.Set(b, set[b][0], set[b][1], static_cast<uint16_t>(set[b][2]));
+    }
+    for (size_t b = 0; b < kBlades; ++b) {
+      ASSERT_EQ(cell.OffsetX(b), set[b][0]) << bits.PerBlade() << " blade " << b;
+      ASSERT_EQ(cell.OffsetZ(b), set[b][1]) << bits.PerBlade() << " blade " << b;
+      ASSERT_EQ(cell.Type(b), set[b][2]) << bits.PerBlade() << " blade " << b;
+    }
+    cell.Clear();
+    EXPECT_TRUE(cell.Empty());
+    EXPECT_EQ(cell.Bytes(), 0u);
+  }
+}
+
+TEST_F(GrassField, WideCellsKeepTheirWholeOffsets) {
   MakeTerrain();
   auto field = MakeField(std::string(kTextureLine) + "12 1500 0\n0 0 1 1 6 4\n");
   // Cells of 100 000 units: offsets up to 99 999.
