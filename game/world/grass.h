@@ -9,7 +9,8 @@
 //
 // The vertices of a blade do not depend on the camera, so a cell written into one of a few
 // small vertex buffers stays there and is drawn again without being written, until a cell
-// that is not held needs its buffer (the one used least recently). The indices are the same
+// that is not held needs its buffer (first one whose cell is out of view, the one used
+// longest ago). The indices are the same
 // for every cell and are written once.
 //
 // The object's name is the path of its grass description file:
@@ -77,7 +78,7 @@ struct GrassBladeBits {
 
 // The blades of one cell, packed bit to bit: each blade's foot as whole-unit offsets from
 // the cell's corner, and its type, each in the bits GrassBladeBits gives it (24 bits a
-// blade on a race track, 6 bytes of a Vector3 and a type would take 14). The foot's height
+// blade on the race tracks, where a Vector3 and a 16-bit type take 14 bytes). The foot's height
 // is not kept: it is the terrain's height under the foot, looked up again when the blade
 // is written (the heights do not change once the terrain is loaded).
 class GrassCellBlades {
@@ -147,7 +148,8 @@ public:
   ~obj_GrassArray() override;
   // Draws the visible cells near the camera; nothing when pass > 100.
   void Draw(const CameraView& camera, int pass) override;
-  // Makes the shader, reads the description file, scatters the blades and makes the buffers.
+  // Makes the shader, reads the description file, scatters the blades and writes the
+  // indices; the vertex buffers are made as cells are first drawn.
   int Initialise() override;
   // Frees the shader, the blades, the buffers and the texture.
   int Shutdown() override;
@@ -168,7 +170,7 @@ public:
   // bladesPerCell × 4 vertices; the number written.
   int WriteCell(int i, int j, platform::GpuVertexBuffer& buffer) const;
   // The buffer holding cell (i, j) for the current draw: the one that holds it already,
-  // or the one used least recently, written with the cell. Null when it cannot be written.
+  // or the one BufferToTake gives, written with the cell. Null when it cannot be written.
   const platform::GpuVertexBuffer* BufferFor(int i, int j);
   // Cells drawn by the last Draw, and how many of them it had to write.
   int CellsDrawn() const { return cellsDrawn_; }
