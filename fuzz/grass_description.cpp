@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   grass.Scatter();
   for (int i = 0; i < kGrassCells; ++i) {
     for (int j = 0; j < kGrassCells; ++j) {
-      if (grass.bladePositions[i][j].size() != static_cast<size_t>(grass.bladesPerCell)) __builtin_trap();
-      for (const uint16_t kind : grass.bladeTypes[i][j])
-        if (kind >= grass.typeCount) __builtin_trap();
+      const GrassCellBlades& cell = grass.blades[i][j];
+      if (cell.Size() != static_cast<size_t>(grass.bladesPerCell)) __builtin_trap();
+      for (size_t b = 0; b < cell.Size(); ++b)
+        if (cell.Type(b) >= grass.typeCount) __builtin_trap();
       (void)grass.CellInReach(i, j, {50.0f, 0.0f, 50.0f});
     }
   }

@@ -74,27 +74,96 @@ int obj_GrassArray::Initialise() {
   fieldSizeZ = size;
   Scatter();
   position = {0.0f, 0.0f, 0.0f};
-  if (bladesPerCell > 0 && g_renderer != nullptr && g_renderer->device) {
-    const uint32_t blades = static_cast<uint32_t>(bladesPerCell);
-    const uint32_t usage = platform::GpuUsage::Dynamic | platform::GpuUsage::WriteOnly;
-    vertexBuffer = g_renderer->device->CreateVertexBuffer(blades * kVerticesPerBlade * sizeof(GrassVertex), usage,
-                                                          platform::kGrassVertexFormat);
-    indexBuffer = g_renderer->device->CreateIndexBuffer(blades * kIndicesPerBlade * sizeof(uint16_t), usage,
-                                                        platform::GpuIndexFormat::Index16);
-  }
+  if (bladesPerCell > 0 && g_renderer != nullptr && g_renderer->device && !MakeIndices())
+    t4kLogPrint("obj_GrassArray: can't make the index buffer of %s\n", name.c_str());
   return 1;
 }
 
 int obj_GrassArray::Shutdown() {
+  if (cellsDrawnTotal_ > 0)
+    t4kLogPrint("obj_GrassArray: %llu cells drawn, %llu of them written\n",
+                static_cast<unsigned long long>(cellsDrawnTotal_), static_cast<unsigned long long>(cellsWrittenTotal_));
+  cellsDrawnTotal_ = cellsWrittenTotal_ = 0;
   shader.Release();
-  for (auto& row : bladePositions)
-    for (std::vector<Vector3>& cell : row) std::vector<Vector3>().swap(cell);
-  for (auto& row : bladeTypes)
-    for (std::vector<uint16_t>& cell : row) std::vector<uint16_t>().swap(cell);
-  vertexBuffer.reset();
+  for (auto& row : blades)
+    for (GrassCellBlades& cell : row) cell.Clear();
+  for (GrassCellBuffer& held : cellBuffers) held = GrassCellBuffer{};
   indexBuffer.reset();
   texture.Release();
   return 1;
+}
+
+bool obj_GrassArray::MakeIndices() {
+  const uint32_t quads = static_cast<uint32_t>(bladesPerCell);
+  indexBuffer = g_renderer->device->CreateIndexBuffer(quads * kIndicesPerBlade * sizeof(uint16_t),
+                                                      platform::GpuUsage::WriteOnly, platform::GpuIndexFormat::Index16);
+  if (!indexBuffer) return false;
+  auto* indices = reinterpret_cast<uint16_t*>(indexBuffer->Lock(0, indexBuffer->Size()));
+  if (indices == nullptr) {
+    indexBuffer.reset();
+    return false;
+  }
+  for (uint32_t b = 0; b < quads; ++b) {
+    const uint16_t base = static_cast<uint16_t>(kVerticesPerBlade * b);
+    const uint16_t quad[kIndicesPerBlade] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                             base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+    std::memcpy(indices + b * kIndicesPerBlade, quad, sizeof quad);
+  }
+  indexBuffer->Unlock();
+  return true;
+}
+
+// --- Compact blades -----------------------------------------------------------------
+
+GrassBladeBits GrassBladeBits::For(int spreadX, int spreadZ, int typeCount) {
+  // The bits that hold every value below n.
+  const auto bitsBelow = [](int n) {
+    int bits = 0;
+    while (bits < 32 && n > 1 && (static_cast<uint32_t>(n) - 1) >> bits != 0) ++bits;
+    return bits;
+  };
+  return {bitsBelow(spreadX), bitsBelow(spreadZ), bitsBelow(typeCount)};
+}
+
+void GrassCellBlades::Assign(size_t count, const GrassBladeBits& bits) {
+  bits_ = bits;
+  count_ = count;
+  // One word more than the bits fill, so a read may always take two words.
+  const size_t wordsFilled = (count * static_cast<size_t>(bits.PerBlade()) + 31) / 32;
+  words_.assign(count > 0 ? wordsFilled + 1 : 0, 0);
+  words_.shrink_to_fit();
+}
+
+void GrassCellBlades::Clear() {
+  std::vector<uint32_t>().swap(words_);
+  count_ = 0;
+  bits_ = {};
+}
+
+void GrassCellBlades::Set(size_t blade, uint32_t offsetX, uint32_t offsetZ, uint16_t type) {
+  const size_t first = FirstBit(blade);
+  Write(first, bits_.offsetX, offsetX);
+  Write(first + bits_.offsetX, bits_.offsetZ, offsetZ);
+  Write(first + bits_.offsetX + bits_.offsetZ, bits_.type, type);
+}
+
+uint32_t GrassCellBlades::Read(size_t first, int width) const {
+  if (width == 0) return 0;
+  const size_t word = first / 32;
+  const uint64_t pair = words_[word] | (static_cast<uint64_t>(words_[word + 1]) << 32);
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  return static_cast<uint32_t>((pair >> (first % 32)) & mask);
+}
+
+void GrassCellBlades::Write(size_t first, int width, uint32_t value) {
+  if (width == 0) return;
+  const size_t word = first / 32;
+  const unsigned shift = static_cast<unsigned>(first % 32);
+  const uint64_t mask = ((uint64_t{1} << width) - 1) << shift;
+  uint64_t pair = words_[word] | (static_cast<uint64_t>(words_[word + 1]) << 32);
+  pair = (pair & ~mask) | ((static_cast<uint64_t>(value) << shift) & mask);
+  words_[word] = static_cast<uint32_t>(pair);
+  words_[word + 1] = static_cast<uint32_t>(pair >> 32);
 }
 
 // --- The description file ---------------------------------------------------------
@@ -188,26 +257,35 @@ bool obj_GrassArray::AddType(const char* line) {
 void obj_GrassArray::Scatter() {
   const int spreadX = TruncateToInt(fieldSizeX) / kGrassCells;
   const int spreadZ = TruncateToInt(fieldSizeZ) / kGrassCells;
+  const GrassBladeBits bits = GrassBladeBits::For(spreadX, spreadZ, typeCount);
   const float cellSide = static_cast<float>(TruncateToInt(fieldSizeX / kGrassCells));
-  const size_t blades = static_cast<size_t>(std::max(bladesPerCell, 0));
+  const size_t count = static_cast<size_t>(std::max(bladesPerCell, 0));
   for (int i = 0; i < kGrassCells; ++i) {
     for (int j = 0; j < kGrassCells; ++j) {
-      std::vector<Vector3>& positions = bladePositions[i][j];
-      std::vector<uint16_t>& kinds = bladeTypes[i][j];
-      positions.assign(blades, Vector3{});
-      kinds.assign(blades, 0);
+      GrassCellBlades& cell = blades[i][j];
+      cell.Assign(count, bits);
       const float x0 = static_cast<float>(TruncateToInt(static_cast<float>(i) * fieldSizeX / kGrassCells));
       const float z0 = static_cast<float>(j) * fieldSizeZ / kGrassCells;
       cellBoxes[i][j] = {{x0, 0.0f, z0}, {cellSide, kGrassCellBoxHeight, cellSide}};
-      for (size_t b = 0; b < blades; ++b) {
-        Vector3& foot = positions[b];
-        foot.x = x0 + static_cast<float>(RandomInt(spreadX));
-        foot.z = z0 + static_cast<float>(RandomInt(spreadZ));
-        foot.y = g_terrain != nullptr ? g_terrain->HeightAt(foot) : 0.0f;
-        kinds[b] = static_cast<uint16_t>(RandomInt(typeCount));
+      for (size_t b = 0; b < count; ++b) {
+        const int offsetX = RandomInt(spreadX);
+        const int offsetZ = RandomInt(spreadZ);
+        cell.Set(b, static_cast<uint32_t>(offsetX), static_cast<uint32_t>(offsetZ),
+                 static_cast<uint16_t>(RandomInt(typeCount)));
       }
     }
   }
+  for (GrassCellBuffer& held : cellBuffers) held.cell = GrassCellBuffer::kNoCell;
+}
+
+Vector3 obj_GrassArray::BladeFoot(int i, int j, size_t blade) const {
+  const GrassCellBlades& cell = blades[i][j];
+  const GrassCellBox& box = cellBoxes[i][j];
+  Vector3 foot;
+  foot.x = box.min.x + static_cast<float>(cell.OffsetX(blade));
+  foot.z = box.min.z + static_cast<float>(cell.OffsetZ(blade));
+  foot.y = g_terrain != nullptr ? g_terrain->HeightAt(foot) : 0.0f;
+  return foot;
 }
 
 // --- Drawing ----------------------------------------------------------------------
@@ -220,60 +298,107 @@ bool obj_GrassArray::CellInReach(int i, int j, const Vector3& camera) const {
   return std::sqrt(dx * dx + dz * dz) < drawDistance;
 }
 
-int obj_GrassArray::WriteCell(int i, int j) {
-  const int blades = bladesPerCell - kBladesLeftOut;
-  if (blades <= 0 || !vertexBuffer || !indexBuffer || types.empty()) return 0;
-  const std::vector<Vector3>& positions = bladePositions[i][j];
-  const std::vector<uint16_t>& kinds = bladeTypes[i][j];
-  if (positions.size() < static_cast<size_t>(blades) || kinds.size() < static_cast<size_t>(blades)) return 0;
-  auto* vertices = reinterpret_cast<GrassVertex*>(vertexBuffer->Lock(0, vertexBuffer->Size(), platform::GpuLock::Discard));
-  auto* indices = reinterpret_cast<uint16_t*>(indexBuffer->Lock(0, indexBuffer->Size(), platform::GpuLock::Discard));
-  if (vertices == nullptr || indices == nullptr) {
-    if (vertices != nullptr) vertexBuffer->Unlock();
-    if (indices != nullptr) indexBuffer->Unlock();
+int obj_GrassArray::BladesDrawn() const { return std::max(bladesPerCell - kBladesLeftOut, 0); }
+
+int obj_GrassArray::WriteCell(int i, int j, platform::GpuVertexBuffer& buffer) const {
+  const int count = BladesDrawn();
+  const GrassCellBlades& cell = blades[i][j];
+  if (count == 0 || types.empty() || cell.Size() < static_cast<size_t>(count) ||
+      buffer.Size() < static_cast<uint32_t>(count) * kVerticesPerBlade * sizeof(GrassVertex))
     return 0;
-  }
-  for (int b = 0; b < blades; ++b) {
-    const Vector3& foot = positions[static_cast<size_t>(b)];
-    const GrassType& type = types[kinds[static_cast<size_t>(b)]];
+  auto* vertices = reinterpret_cast<GrassVertex*>(buffer.Lock(0, buffer.Size(), platform::GpuLock::Discard));
+  if (vertices == nullptr) return 0;
+  for (int b = 0; b < count; ++b) {
+    const Vector3 foot = BladeFoot(i, j, static_cast<size_t>(b));
+    const GrassType& type = types[cell.Type(static_cast<size_t>(b))];
     for (int k = 0; k < kVerticesPerBlade; ++k) {
-      GrassVertex& vertex = vertices[b * kVerticesPerBlade + k];
-      vertex = {{foot.x, foot.y, foot.z},
-                {type.corner[k][0], type.corner[k][1], type.corner[k][2]},
-                type.u[k], type.v[k], {0.0f, 0.0f}};
+      vertices[b * kVerticesPerBlade + k] = {{foot.x, foot.y, foot.z},
+                                             {type.corner[k][0], type.corner[k][1], type.corner[k][2]},
+                                             type.u[k], type.v[k], {0.0f, 0.0f}};
     }
-    const uint16_t base = static_cast<uint16_t>(kVerticesPerBlade * b);
-    const uint16_t quad[kIndicesPerBlade] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                             base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
-    std::memcpy(indices + b * kIndicesPerBlade, quad, sizeof quad);
   }
-  vertexBuffer->Unlock();
-  indexBuffer->Unlock();
-  return blades;
+  buffer.Unlock();
+  return count;
+}
+
+GrassCellBuffer& obj_GrassArray::BufferToTake() {
+  // Best a buffer whose cell is not in view (the one used longest ago), then one whose cell
+  // this draw has drawn already; only when every buffer holds a cell still to come, one of those.
+  const auto rank = [this](const GrassCellBuffer& held) {
+    if (held.cell == GrassCellBuffer::kNoCell || !cellsInView_.test(static_cast<size_t>(held.cell))) return 0;
+    return held.lastDraw == drawSerial_ ? 1 : 2;
+  };
+  GrassCellBuffer* chosen = &cellBuffers[0];
+  for (GrassCellBuffer& held : cellBuffers) {
+    const int better = rank(held) - rank(*chosen);
+    if (better < 0 || (better == 0 && held.lastDraw < chosen->lastDraw)) chosen = &held;
+  }
+  return *chosen;
+}
+
+const platform::GpuVertexBuffer* obj_GrassArray::BufferFor(int i, int j) {
+  const int cell = i * kGrassCells + j;
+  for (GrassCellBuffer& held : cellBuffers) {
+    if (held.cell == cell && held.buffer) {
+      held.lastDraw = drawSerial_;
+      return held.buffer.get();
+    }
+  }
+  GrassCellBuffer& chosen = BufferToTake();
+  chosen.cell = GrassCellBuffer::kNoCell;
+  chosen.lastDraw = drawSerial_;
+  if (!chosen.buffer) {
+    const uint32_t vertices = static_cast<uint32_t>(bladesPerCell) * kVerticesPerBlade;
+    chosen.buffer = g_renderer->device->CreateVertexBuffer(vertices * sizeof(GrassVertex),
+                                                           platform::GpuUsage::Dynamic | platform::GpuUsage::WriteOnly,
+                                                           platform::kGrassVertexFormat);
+    if (!chosen.buffer) return nullptr;
+  }
+  // A buffer drawn earlier in this frame is rewritten with a discard lock: those draws
+  // keep the old contents.
+  if (WriteCell(i, j, *chosen.buffer) == 0) return nullptr;
+  chosen.cell = cell;
+  ++cellsWritten_;
+  ++cellsWrittenTotal_;
+  return chosen.buffer.get();
+}
+
+void obj_GrassArray::FindCellsInView(const Vector3& camera) {
+  cellsInView_.reset();
+  for (int i = 0; i < kGrassCells; ++i) {
+    for (int j = 0; j < kGrassCells; ++j) {
+      GrassCellBox& box = cellBoxes[i][j];
+      box.min.y = camera.y - kCellBoxBelowCamera;
+      if (CellInReach(i, j, camera) &&
+          g_renderer->BoxVisibility(box.min.x, box.min.y, box.min.z, box.size.x, box.size.y, box.size.z) != 0)
+        cellsInView_.set(static_cast<size_t>(i * kGrassCells + j));
+    }
+  }
 }
 
 void obj_GrassArray::Draw(const CameraView& camera, int pass) {
   if (pass > kLastGrassPass) return;
   cellsDrawn_ = 0;
+  cellsWritten_ = 0;
+  ++drawSerial_;
   if (g_renderer == nullptr || !g_renderer->device) return;
   t4kRenderer& renderer = *g_renderer;
   BeginDraw();
   const float right[4] = {renderer.view.m[0][0], renderer.view.m[1][0], renderer.view.m[2][0], 0.0f};
-  for (int i = 0; i < kGrassCells; ++i) {
+  const int count = indexBuffer ? BladesDrawn() : 0;
+  FindCellsInView(camera.position);
+  for (int i = 0; i < kGrassCells && count > 0; ++i) {
     for (int j = 0; j < kGrassCells; ++j) {
-      GrassCellBox& box = cellBoxes[i][j];
-      box.min.y = camera.position.y - kCellBoxBelowCamera;
-      if (!CellInReach(i, j, camera.position) ||
-          renderer.BoxVisibility(box.min.x, box.min.y, box.min.z, box.size.x, box.size.y, box.size.z) == 0)
-        continue;
-      const int blades = WriteCell(i, j);
-      if (blades == 0) continue;
-      DrawBlades(blades, right, kUpAxis);
+      if (!cellsInView_.test(static_cast<size_t>(i * kGrassCells + j))) continue;
+      const platform::GpuVertexBuffer* buffer = BufferFor(i, j);
+      if (buffer == nullptr) continue;
+      DrawBlades(*buffer, count, right, kUpAxis);
       if (crossedPasses) {
-        DrawBlades(blades, kCrossedRightA, kCrossedUpA);
-        DrawBlades(blades, kCrossedRightB, kCrossedUpB);
+        DrawBlades(*buffer, count, kCrossedRightA, kCrossedUpA);
+        DrawBlades(*buffer, count, kCrossedRightB, kCrossedUpB);
       }
       ++cellsDrawn_;
+      ++cellsDrawnTotal_;
     }
   }
   shader.Bind(false);
@@ -322,10 +447,11 @@ void obj_GrassArray::BeginDraw() {
   renderer.SetMipBias(kGrassMipBias);
 }
 
-void obj_GrassArray::DrawBlades(int blades, const float (&right)[4], const float (&up)[4]) {
+void obj_GrassArray::DrawBlades(const platform::GpuVertexBuffer& buffer, int blades, const float (&right)[4],
+                                const float (&up)[4]) {
   platform::GpuDevice& device = *g_renderer->device;
   device.SetIndices(indexBuffer.get(), 0);
-  device.SetStreamSource(vertexBuffer.get(), sizeof(GrassVertex));
+  device.SetStreamSource(&buffer, sizeof(GrassVertex));
   device.SetVertexShaderConstants(6, right, 1);
   device.SetVertexShaderConstants(7, up, 1);
   const uint32_t count = static_cast<uint32_t>(blades);

@@ -3,8 +3,11 @@
 // the blades drawn only where the terrain's grass map lets them show.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/render/texture.h"
@@ -137,9 +140,13 @@ TEST_F(GrassField, ADescriptionGivesTheTextureTheCountsAndTheBladeTypes) {
   }
   EXPECT_FLOAT_EQ(field->fieldSizeX, kFieldSize);
   EXPECT_FLOAT_EQ(field->fieldSizeZ, kFieldSize);
-  EXPECT_NE(field->vertexBuffer, nullptr);
-  EXPECT_EQ(field->vertexBuffer->Size(), 40u * 4 * 40);
+  ASSERT_NE(field->indexBuffer, nullptr);
   EXPECT_EQ(field->indexBuffer->Size(), 40u * 6 * 2);
+  // A cell's vertex buffer is made when the cell is first drawn.
+  EXPECT_EQ(field->cellBuffers[0].buffer, nullptr);
+  DrawFrame(*field, OverTheField());
+  ASSERT_NE(field->cellBuffers[0].buffer, nullptr);
+  EXPECT_EQ(field->cellBuffers[0].buffer->Size(), 40u * 4 * 40);
   EXPECT_TRUE(field->shader.HasProgram()) << Log();
 }
 
@@ -169,11 +176,12 @@ TEST_F(GrassField, MalformedDescriptionsLeaveAFieldThatDrawsNothing) {
     if (c.text != "-") dir().WriteFile(kDescriptionOnDisk, c.text);
     field->Initialise();
     EXPECT_EQ(field->bladesPerCell, 0) << c.what;
-    EXPECT_EQ(field->vertexBuffer, nullptr) << c.what;
+    EXPECT_EQ(field->indexBuffer, nullptr) << c.what;
     EXPECT_THAT(Log(), HasSubstr(c.logged)) << c.what;
     DrawFrame(*field, OverTheField());
     EXPECT_EQ(drawCalls_, 0u) << c.what;
     EXPECT_EQ(field->CellsDrawn(), 0) << c.what;
+    for (const GrassCellBuffer& held : field->cellBuffers) EXPECT_EQ(held.buffer, nullptr) << c.what;
   }
 }
 
@@ -187,7 +195,7 @@ TEST_F(GrassField, BrokenTypeLinesAreLeftOutAndCountsAreHeldToWhatTheBuffersTake
   field->Shutdown();
   field = MakeField(std::string(kTextureLine) + "-5 1500 0\n0 0 1 1 60 40\n");
   EXPECT_EQ(field->bladesPerCell, 0);
-  EXPECT_EQ(field->bladePositions[0][0].size(), 0u);
+  EXPECT_EQ(field->blades[0][0].Size(), 0u);
 }
 
 TEST_F(GrassField, BladeTypesPastTheSixteenBitNumbersAreLeftOut) {
@@ -197,9 +205,9 @@ TEST_F(GrassField, BladeTypesPastTheSixteenBitNumbersAreLeftOut) {
   const auto field = MakeField(text);
   EXPECT_EQ(field->typeCount, kGrassMaxTypes);
   EXPECT_THAT(Log(), HasSubstr("more than 65536 blade types"));
-  for (const auto& row : field->bladeTypes)
-    for (const auto& cell : row)
-      for (uint16_t kind : cell) ASSERT_LT(kind, field->typeCount);
+  for (const auto& row : field->blades)
+    for (const GrassCellBlades& cell : row)
+      for (size_t b = 0; b < cell.Size(); ++b) ASSERT_LT(cell.Type(b), field->typeCount);
 }
 
 TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
@@ -221,13 +229,13 @@ TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
       EXPECT_EQ(box.min.z, j * 100.0f);
       EXPECT_EQ(box.size.x, 100.0f);
       EXPECT_EQ(box.size.y, kGrassCellBoxHeight);
-      ASSERT_EQ(first->bladePositions[i][j].size(), 12u);
+      ASSERT_EQ(first->blades[i][j].Size(), 12u);
       for (size_t b = 0; b < 12; ++b) {
-        const Vector3& foot = first->bladePositions[i][j][b];
-        EXPECT_EQ(foot.x, second->bladePositions[i][j][b].x);
-        EXPECT_EQ(foot.z, second->bladePositions[i][j][b].z);
-        EXPECT_EQ(first->bladeTypes[i][j][b], second->bladeTypes[i][j][b]);
-        otherDiffers |= foot.x != other->bladePositions[i][j][b].x;
+        const Vector3 foot = first->BladeFoot(i, j, b);
+        EXPECT_EQ(foot.x, second->BladeFoot(i, j, b).x);
+        EXPECT_EQ(foot.z, second->BladeFoot(i, j, b).z);
+        EXPECT_EQ(first->blades[i][j].Type(b), second->blades[i][j].Type(b));
+        otherDiffers |= foot.x != other->BladeFoot(i, j, b).x;
         // Whole units inside the cell, on the ground.
         EXPECT_GE(foot.x, box.min.x);
         EXPECT_LT(foot.x, box.min.x + 100.0f);
@@ -235,7 +243,7 @@ TEST_F(GrassField, TheSameSeedGivesTheSameFieldOnTheGround) {
         EXPECT_LT(foot.z, box.min.z + 100.0f);
         EXPECT_EQ(foot.x, std::floor(foot.x));
         EXPECT_EQ(foot.y, terrain_->HeightAt(foot));
-        ++kindsSeen[first->bladeTypes[i][j][b]];
+        ++kindsSeen[first->blades[i][j].Type(b)];
       }
     }
   EXPECT_TRUE(otherDiffers);
@@ -325,14 +333,137 @@ TEST_F(GrassField, ShutdownFreesTheBladesBuffersAndTexture) {
   const t4kTexture* texture = field->texture.Get();
   ASSERT_NE(texture, nullptr);
   const int holds = texture->refCount;
+  DrawFrame(*field, OverTheField());
+  ASSERT_NE(field->cellBuffers[0].buffer, nullptr);
   field->Shutdown();
   EXPECT_EQ(field->texture.Get(), nullptr);
-  EXPECT_EQ(field->vertexBuffer, nullptr);
+  for (const GrassCellBuffer& held : field->cellBuffers) EXPECT_EQ(held.buffer, nullptr);
   EXPECT_EQ(field->indexBuffer, nullptr);
   EXPECT_EQ(field->shader.handle, 0u);
-  EXPECT_TRUE(field->bladePositions[5][5].empty());
+  EXPECT_TRUE(field->blades[5][5].Empty());
   EXPECT_EQ(holds, 1);  // the field held the only reference, now given back
   field->Shutdown();    // twice is harmless
+}
+
+TEST_F(GrassField, ACellStaysWrittenWhileItsBufferIsNotNeededByAnother) {
+  MakeTerrain();
+  const auto field = MakeField(std::string(kTextureLine) + "30 120 1\n0 0 1 1 60 40\n");
+  // Low over a cell's centre looking north: that cell and its four neighbours are in
+  // reach, those not behind the camera in view.
+  const auto at = [](float x, float z) {
+    CameraView camera({x, 20.0f, z});
+    camera.LookAt({x, 10.0f, z + 100.0f});
+    return camera;
+  };
+  const CameraView home = at(1650.0f, 650.0f);
+  DrawFrame(*field, home);
+  const int drawn = field->CellsDrawn();
+  ASSERT_GE(drawn, 3);
+  ASSERT_LE(drawn, kGrassCellBuffers);
+  EXPECT_EQ(field->CellsWritten(), drawn);
+  const uint64_t drawCalls = drawCalls_;
+  const uint64_t primitives = primitives_;
+  const platform::GpuFrame first = Presented();
+
+  // The same view again: nothing is written, the same is drawn.
+  DrawFrame(*field, home);
+  EXPECT_EQ(field->CellsDrawn(), drawn);
+  EXPECT_EQ(field->CellsWritten(), 0);
+  EXPECT_EQ(drawCalls_, drawCalls);
+  EXPECT_EQ(primitives_, primitives);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+
+  // Elsewhere the new cells take the free buffers first, then the ones used longest ago.
+  DrawFrame(*field, at(650.0f, 1250.0f));
+  const int elsewhere = field->CellsDrawn();
+  ASSERT_GE(elsewhere, 1);
+  EXPECT_EQ(field->CellsWritten(), elsewhere);
+  // Back home: the cells whose buffers were not taken are drawn as they were kept.
+  const int kept = std::max(0, drawn - std::max(0, elsewhere - (kGrassCellBuffers - drawn)));
+  DrawFrame(*field, home);
+  EXPECT_EQ(field->CellsDrawn(), drawn);
+  EXPECT_EQ(field->CellsWritten(), drawn - kept);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+}
+
+TEST_F(GrassField, MoreCellsInViewThanBuffersAreAllWrittenEveryFrame) {
+  MakeTerrain();
+  const auto field = MakeField(std::string(kTextureLine) + "30 100000 1\n0 0 1 1 60 40\n");
+  DrawFrame(*field, OverTheField());
+  ASSERT_GT(field->CellsDrawn(), kGrassCellBuffers);
+  const platform::GpuFrame first = Presented();
+  DrawFrame(*field, OverTheField());
+  // At most the cells the buffers held at the end of the last frame are not written again.
+  EXPECT_GE(field->CellsWritten(), field->CellsDrawn() - kGrassCellBuffers);
+  EXPECT_EQ(Presented().pixels, first.pixels);
+  EXPECT_EQ(drawCalls_, static_cast<uint64_t>(3 * field->CellsDrawn()));
+}
+
+TEST(GrassBladeBits, AreEnoughForTheLargestOffsetAndType) {
+  struct Case {
+    int spreadX, spreadZ, typeCount;
+    GrassBladeBits bits;
+  };
+  const Case cases[] = {{1562, 1562, 4, {11, 11, 2}}, {1, 0, 1, {0, 0, 0}},          {2, 3, 5, {1, 2, 3}},
+                        {65536, 65537, 65536, {16, 17, 16}}, {2048, 2049, 2, {11, 12, 1}},
+                        {2147483647, 100000, 3, {31, 17, 2}}};
+  for (const Case& c : cases) {
+    const GrassBladeBits bits = GrassBladeBits::For(c.spreadX, c.spreadZ, c.typeCount);
+    EXPECT_EQ(bits.offsetX, c.bits.offsetX) << c.spreadX;
+    EXPECT_EQ(bits.offsetZ, c.bits.offsetZ) << c.spreadZ;
+    EXPECT_EQ(bits.type, c.bits.type) << c.typeCount;
+  }
+}
+
+TEST(GrassCellBlades, GiveBackEveryBladeAsItWasSet) {
+  const GrassBladeBits layouts[] = {{11, 11, 2}, {0, 0, 0}, {1, 1, 1}, {16, 16, 16}, {32, 32, 16}, {31, 7, 0}, {5, 32, 3}};
+  constexpr size_t kBlades = 301;
+  for (const GrassBladeBits& bits : layouts) {
+    GrassCellBlades cell;
+    cell.Assign(kBlades, bits);
+    ASSERT_EQ(cell.Size(), kBlades);
+    // The bits the blades need and one spare word, no more.
+    EXPECT_LE(cell.Bytes(), (kBlades * static_cast<size_t>(bits.PerBlade()) + 31) / 32 * 4 + 4);
+    const auto mask = [](int width) { return width == 32 ? 0xFFFFFFFFu : (1u << width) - 1; };
+    // Every blade different, with its fields' top bits set in some: a write that spills
+    // into a neighbour shows.
+    RandomGenerator random(7);
+    std::vector<std::array<uint32_t, 3>> set(kBlades);
+    for (size_t b = 0; b < kBlades; ++b) {
+      const uint32_t high = (b % 3 == 0) ? 0xFFFFFFFFu : static_cast<uint32_t>(random.Int(1 << 30)) * 4 + 3;
+      set[b] = {high & mask(bits.offsetX), static_cast<uint32_t>(random.Int(1 << 30)) & mask(bits.offsetZ),
+                (b % 3 == 1 ? 0xFFFFu : static_cast<uint32_t>(b)) & mask(bits.type)};
+      cell.Set(b, set[b][0], set[b][1], static_cast<uint16_t>(set[b][2]));
+    }
+    for (size_t b = 0; b < kBlades; ++b) {
+      ASSERT_EQ(cell.OffsetX(b), set[b][0]) << bits.PerBlade() << " blade " << b;
+      ASSERT_EQ(cell.OffsetZ(b), set[b][1]) << bits.PerBlade() << " blade " << b;
+      ASSERT_EQ(cell.Type(b), set[b][2]) << bits.PerBlade() << " blade " << b;
+    }
+    cell.Clear();
+    EXPECT_TRUE(cell.Empty());
+    EXPECT_EQ(cell.Bytes(), 0u);
+  }
+}
+
+TEST_F(GrassField, WideCellsKeepTheirWholeOffsets) {
+  MakeTerrain();
+  auto field = MakeField(std::string(kTextureLine) + "12 1500 0\n0 0 1 1 6 4\n");
+  // Cells of 100 000 units: offsets up to 99 999.
+  field->fieldSizeX = field->fieldSizeZ = 32 * 100000.0f;
+  field->Scatter();
+  uint32_t largest = 0;
+  for (int i = 0; i < kGrassCells; ++i)
+    for (int j = 0; j < kGrassCells; ++j)
+      for (size_t b = 0; b < 12; ++b) {
+        const GrassCellBlades& cell = field->blades[i][j];
+        largest = std::max({largest, cell.OffsetX(b), cell.OffsetZ(b)});
+        const Vector3 foot = field->BladeFoot(i, j, b);
+        EXPECT_EQ(foot.x, i * 100000.0f + static_cast<float>(cell.OffsetX(b)));
+        EXPECT_EQ(foot.z, j * 100000.0f + static_cast<float>(cell.OffsetZ(b)));
+      }
+  EXPECT_GT(largest, 65535u);
+  EXPECT_LT(largest, 100000u);
 }
 
 TEST(GrassClass, IsRegisteredWithAFactory) {
