@@ -31,7 +31,9 @@ class GpuIndexBuffer;
 
 // The texels a layer pass can sample over a box of world x and z: columns x0..x1 and rows
 // y0..y1 of a mask of `width` × `height` texels stretched once over a terrain of
-// `worldSize` units, before wrapping.
+// `worldSize` units, before wrapping. Rows are counted from the top of the mask the
+// terrain's own coordinates fall in, so a box inside the terrain and a texel from its
+// edges needs no wrapping.
 struct TerrainTexelBox {
   int64_t x0 = 0;
   int64_t y0 = 0;
@@ -43,6 +45,8 @@ TerrainTexelBox TerrainFootprint(float minX, float maxX, float minZ, float maxZ,
 
 class TerrainLayerLists {
 public:
+  static_assert(kTerrainMaxLayers <= 16, "a triangle's layers are the bits of 16");
+
   TerrainLayerLists();
   ~TerrainLayerLists();
   TerrainLayerLists(const TerrainLayerLists&) = delete;
@@ -74,14 +78,15 @@ private:
     uint32_t start = 0;
     uint32_t count = 0;
   };
-  // Appends the triangles of the mesh that can show layer `layer` to the indices.
-  void Sort(int layer, std::span<const float> positions, std::span<const uint16_t> indices, float worldSize);
+  // Marks, for every triangle of the mesh, the layers it can show.
+  void Mark(std::span<const float> positions, std::span<const uint16_t> indices, float worldSize);
   // Sends the indices to the device buffer, making it larger first when they do not fit.
   void Send();
 
   std::array<std::optional<TerrainMaskCover>, kTerrainMaxLayers> cover_;
   std::array<Range, kTerrainMaxLayers> range_{};
   std::vector<uint16_t> indices_;
+  std::vector<uint16_t> shows_;  // per triangle of the last mesh: bit l when it can show layer l
   float builtSize_ = 0.0f;  // the terrain size the lists were built for; 0 before any
   bool sent_ = false;       // the device buffer holds the lists
   std::unique_ptr<platform::GpuIndexBuffer> device_;

@@ -24,6 +24,10 @@ int WrapRange(int64_t lo, int64_t hi, int size, std::array<TexelRange, 2>& range
   lo = std::clamp(lo, -kFarthestTexel, kFarthestTexel);
   hi = std::clamp(hi, -kFarthestTexel, kFarthestTexel);
   if (hi < lo) return 0;
+  if (lo >= 0 && hi < size) {
+    ranges[0] = {static_cast<int>(lo), static_cast<int>(hi)};
+    return 1;
+  }
   if (hi - lo + 1 >= size) {
     ranges[0] = {0, size - 1};
     return 1;
@@ -45,27 +49,15 @@ TerrainMaskCover::TerrainMaskCover(int width, int height, std::span<const uint8_
   if (width < 1 || height < 1 || alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
   width_ = width;
   height_ = height;
-  while (((std::max(width, height) - 1) >> shift_) + 1 > kMostBlocksPerSide) ++shift_;
-  blocksX_ = ((width - 1) >> shift_) + 1;
-  blocksY_ = ((height - 1) >> shift_) + 1;
-
-  // Mark the blocks holding a non-zero texel, then sum them up and to the left.
-  const size_t stride = static_cast<size_t>(blocksX_ + 1);
-  sums_.assign(stride * static_cast<size_t>(blocksY_ + 1), 0);
+  wordsPerRow_ = (width + 63) / 64;
+  bits_.assign(static_cast<size_t>(wordsPerRow_) * static_cast<size_t>(height), 0);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-    uint32_t* blocks = &sums_[static_cast<size_t>((y >> shift_) + 1) * stride + 1];
+    uint64_t* words = &bits_[static_cast<size_t>(y) * static_cast<size_t>(wordsPerRow_)];
     for (int x = 0; x < width; ++x)
-      if (row[x] != 0) blocks[x >> shift_] = 1;
+      if (row[x] != 0) words[x / 64] |= uint64_t{1} << (x % 64);
   }
-  for (int by = 1; by <= blocksY_; ++by) {
-    uint32_t rowSum = 0;
-    for (int bx = 1; bx <= blocksX_; ++bx) {
-      uint32_t& entry = sums_[static_cast<size_t>(by) * stride + static_cast<size_t>(bx)];
-      rowSum += entry;
-      entry = rowSum + sums_[static_cast<size_t>(by - 1) * stride + static_cast<size_t>(bx)];
-    }
-  }
+  for (const uint64_t word : bits_) anyNonZero_ = anyNonZero_ || word != 0;
 }
 
 std::optional<TerrainMaskCover> TerrainMaskCover::FromTexture(t4kTexture& texture) {
@@ -92,22 +84,33 @@ std::optional<TerrainMaskCover> TerrainMaskCover::FromTexture(t4kTexture& textur
   return TerrainMaskCover(width, height, alpha);
 }
 
-uint32_t TerrainMaskCover::CountInside(int x0, int y0, int x1, int y1) const {
-  const int bx0 = x0 >> shift_;
-  const int by0 = y0 >> shift_;
-  const int bx1 = (x1 >> shift_) + 1;
-  const int by1 = (y1 >> shift_) + 1;
-  return Sum(bx1, by1) - Sum(bx0, by1) - Sum(bx1, by0) + Sum(bx0, by0);
+bool TerrainMaskCover::AnyInside(int x0, int y0, int x1, int y1) const {
+  const int firstWord = x0 / 64;
+  const int lastWord = x1 / 64;
+  // The bits of columns x0.. in the first word and ..x1 in the last.
+  const uint64_t firstBits = ~uint64_t{0} << (x0 % 64);
+  const uint64_t lastBits = ~uint64_t{0} >> (63 - x1 % 64);
+  for (int y = y0; y <= y1; ++y) {
+    const uint64_t* words = &bits_[static_cast<size_t>(y) * static_cast<size_t>(wordsPerRow_)];
+    if (firstWord == lastWord) {
+      if (words[firstWord] & firstBits & lastBits) return true;
+      continue;
+    }
+    if ((words[firstWord] & firstBits) || (words[lastWord] & lastBits)) return true;
+    for (int w = firstWord + 1; w < lastWord; ++w)
+      if (words[w] != 0) return true;
+  }
+  return false;
 }
 
 bool TerrainMaskCover::AnyNonZero(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-  if (sums_.empty()) return false;
+  if (!anyNonZero_) return false;
   std::array<TexelRange, 2> columns;
   std::array<TexelRange, 2> rows;
   const int columnRanges = WrapRange(x0, x1, width_, columns);
   const int rowRanges = WrapRange(y0, y1, height_, rows);
   for (int r = 0; r < rowRanges; ++r)
     for (int c = 0; c < columnRanges; ++c)
-      if (CountInside(columns[c].from, rows[r].from, columns[c].to, rows[r].to) != 0) return true;
+      if (AnyInside(columns[c].from, rows[r].from, columns[c].to, rows[r].to)) return true;
   return false;
 }

@@ -185,7 +185,9 @@ TEST_F(TerrainDraw, LayerPassesDrawOnlyTheTrianglesTheirMasksCanShow) {
     const std::string what = layer == 0 ? "none" : layer == mesh ? "all" : layer < mesh ? "part" : "more";
     EXPECT_EQ(what, c.expected) << int(c.west) << " " << int(c.east) << ": " << layer << " of " << mesh;
     EXPECT_EQ(gpu().Counters().drawCalls, layer == 0 ? 1u : 2u);
-    if (c.address == platform::GpuAddress::Wrap) EXPECT_EQ(layer * 3, terrain.layerLists.Count(0));
+    if (c.address == platform::GpuAddress::Wrap) {
+      EXPECT_EQ(layer * 3, terrain.layerLists.Count(0));
+    }
   }
 }
 

@@ -124,10 +124,10 @@ TEST(TerrainMaskCover, AnswersRectanglesThatWrapRoundTheMask) {
   }
 }
 
-TEST(TerrainMaskCover, MatchesEveryTexelOfRandomMasksAndIsConservativeInBlocks) {
+TEST(TerrainMaskCover, MatchesEveryTexelOfRandomMasks) {
   std::mt19937 random(19);
-  // 40 × 24 is counted texel by texel; 1000 × 600 in blocks of four.
-  for (const auto [width, height, block] : {std::array{40, 24, 1}, std::array{1000, 600, 4}}) {
+  // Narrower than a word, several words with a part word at the end, and exactly two.
+  for (const auto [width, height] : {std::array{40, 24}, std::array{1000, 60}, std::array{128, 7}}) {
     Mask mask;
     mask.width = width;
     mask.height = height;
@@ -140,21 +140,12 @@ TEST(TerrainMaskCover, MatchesEveryTexelOfRandomMasksAndIsConservativeInBlocks) 
       const int64_t y0 = static_cast<int64_t>(random() % (3 * height)) - height;
       const int64_t x1 = x0 + static_cast<int64_t>(random() % (width / 3));
       const int64_t y1 = y0 + static_cast<int64_t>(random() % (height / 3));
-      bool exact = false;   // a texel of the rectangle is non-zero
-      bool inBlock = false;  // a texel of a block the rectangle touches is non-zero
+      bool expected = false;  // a texel of the rectangle is non-zero
       for (int64_t y = y0; y <= y1; ++y)
-        for (int64_t x = x0; x <= x1; ++x) {
-          const int column = Wrap(static_cast<int>(x), width);
-          const int row = Wrap(static_cast<int>(y), height);
-          for (int by = row / block * block; by < std::min(height, row / block * block + block); ++by)
-            for (int bx = column / block * block; bx < std::min(width, column / block * block + block); ++bx)
-              if (mask.At(bx, by) != 0) inBlock = true;
-          if (mask.At(column, row) != 0) exact = true;
-        }
-      const bool answer = cover.AnyNonZero(x0, y0, x1, y1);
-      if (exact) EXPECT_TRUE(answer) << width << ": " << x0 << "," << y0 << " .. " << x1 << "," << y1;
-      if (!inBlock) EXPECT_FALSE(answer) << width << ": " << x0 << "," << y0 << " .. " << x1 << "," << y1;
-      if (block == 1) EXPECT_EQ(answer, exact);
+        for (int64_t x = x0; x <= x1; ++x)
+          if (mask.At(Wrap(static_cast<int>(x), width), Wrap(static_cast<int>(y), height)) != 0) expected = true;
+      EXPECT_EQ(cover.AnyNonZero(x0, y0, x1, y1), expected)
+          << width << ": " << x0 << "," << y0 << " .. " << x1 << "," << y1;
     }
   }
 }
@@ -175,11 +166,12 @@ TEST(TerrainFootprint, ReachesEveryTexelAFilterCanReadWithOneMore) {
   };
   // 100 units a texel. x = 250 is texel coordinate 2.5: nearest reads column 2, linear
   // columns 2 and 3 (2.5 − 0.5 = 2.0); one more each side gives 1..4. z = 250 is v =
-  // −0.15625, t = −3.0: rows −3 and −2 (13 and 14 once wrapped), widened to −4..−1.
+  // −0.15625, t = −3.0: rows −3 and −2, which are rows 13 and 14 of the mask (16 up),
+  // widened to 12..15.
   const Case cases[] = {
-      {250, 250, 250, 250, {1, -4, 4, -1}},
-      {0, 1600, 0, 1600, {-2, -18, 17, 1}},
-      {149.9f, 150.1f, 0, 0, {-1, -2, 3, 1}},  // either side of a texel centre
+      {250, 250, 250, 250, {1, 12, 4, 15}},
+      {0, 1600, 0, 1600, {-2, -2, 17, 17}},
+      {149.9f, 150.1f, 0, 0, {-1, 14, 3, 17}},  // either side of a texel centre; z = 0 wraps to the top row
   };
   for (const Case& c : cases) {
     const TerrainTexelBox box = TerrainFootprint(c.minX, c.maxX, c.minZ, c.maxZ, kWorld, kMaskSide, kMaskSide);
@@ -234,7 +226,9 @@ TEST(TerrainLayerLists, ASingleTexelKeepsTheTrianglesWhoseFilteredFootprintReach
     EXPECT_FALSE(listed.empty());
     for (size_t t = 0; t < mesh.Triangles(); ++t) {
       const bool kept = std::binary_search(listed.begin(), listed.end(), t);
-      if (SamplesNonZero(mesh, t, mask)) EXPECT_TRUE(kept) << "triangle " << t << " can show texel " << texel.column;
+      if (SamplesNonZero(mesh, t, mask)) {
+        EXPECT_TRUE(kept) << "triangle " << t << " can show texel " << texel.column;
+      }
       // Kept triangles lie within three texels of it (wrapping).
       if (!kept) continue;
       const auto distance = [](float from, float to, int texelNumber) {
@@ -276,7 +270,9 @@ TEST(TerrainLayerLists, AZeroRegionIsLeftOutOfItsLayerOnly) {
     size_t far = 0;
     for (size_t t = 0; t < mesh.Triangles(); ++t) {
       const bool kept = std::binary_search(listed.begin(), listed.end(), t);
-      if (SamplesNonZero(mesh, t, mask)) EXPECT_TRUE(kept) << layer << ": triangle " << t;
+      if (SamplesNonZero(mesh, t, mask)) {
+        EXPECT_TRUE(kept) << layer << ": triangle " << t;
+      }
       // More than three texels inside the zero half (and off the wrapping edge): left out.
       float nearest = 1e9f;
       for (int k = 0; k < 3; ++k) {
