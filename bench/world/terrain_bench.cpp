@@ -121,9 +121,15 @@ void BM_TerrainLoad512(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainLoad512)->Unit(benchmark::kMillisecond);
 
+// The render device the benchmarks that make textures share.
+bench::BenchDevice& TerrainBenchDevice() {
+  static bench::BenchDevice device("terrain bench", 640, 480);
+  return device;
+}
+
 void BM_TerrainLoad512WithTextures(benchmark::State& state) {
   LogIntoScratch();
-  static bench::BenchDevice device("terrain bench", 640, 480);
+  bench::BenchDevice& device = TerrainBenchDevice();
   if (!device.Ready()) {
     state.SkipWithError("no offscreen OpenGL device");
     return;
@@ -194,6 +200,51 @@ void BM_TerrainDriveLap(benchmark::State& state) {
   state.counters["full_buffers"] = static_cast<double>(fullBuffers);
 }
 BENCHMARK(BM_TerrainDriveLap)->Arg(140)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The refinement and rebuild alone at every 200 units of the same lap, with the textures
+// loaded so that each rebuild also sorts the mesh into the lists of the triangles each
+// layer's mask can show (range 0: 1 sorts, 0 leaves the layers without lists).
+void BM_TerrainRebuildLap(benchmark::State& state) {
+  LogIntoScratch();
+  bench::BenchDevice& device = TerrainBenchDevice();
+  if (!device.Ready()) {
+    state.SkipWithError("no offscreen OpenGL device");
+    return;
+  }
+  g_renderer = &device.Renderer();
+  {
+    Terrain terrain;
+    terrain.Load(Folder().Path().c_str());
+    terrain.SetCellSize(kCell);
+    terrain.detailThreshold = 200;
+    terrain.nearDistance = 1000;
+    if (state.range(0) == 0) terrain.layerLists.Clear();
+    const float centre = terrain.WorldSize() / 2.0f;
+    const float radius = kLapLength / (2.0f * 3.14159265f);
+    const int rebuilds = static_cast<int>(kLapLength / 200.0f);
+    int64_t triangles = 0, listed = 0, count = 0;
+    for (auto _ : state) {
+      for (int i = 0; i < rebuilds; ++i) {
+        const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(rebuilds);
+        const Vector3 ground{centre + radius * std::cos(angle), 0.0f, centre + radius * std::sin(angle)};
+        terrain.viewer = {ground.x * terrain.treePerWorld, terrain.HeightAt(ground) + 60.0f,
+                          ground.z * terrain.treePerWorld};
+        terrain.Update();
+        terrain.Rebuild();
+        triangles += terrain.buffer.IndexCount() / 3;
+        listed += static_cast<int64_t>(terrain.layerLists.Indices().size() / 3);
+        ++count;
+      }
+    }
+    const double perRebuild = count > 0 ? 1.0 / static_cast<double>(count) : 0.0;
+    state.counters["time_per_rebuild"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["triangles_avg"] = static_cast<double>(triangles) * perRebuild;
+    state.counters["listed_avg"] = static_cast<double>(listed) * perRebuild;
+  }
+  g_renderer = nullptr;
+}
+BENCHMARK(BM_TerrainRebuildLap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The ground queries trucks, roads and props make: a truck's wheels move a few units a
 // frame, so the positions walk (range 0: HeightAt, 1: ColorAt).

@@ -131,7 +131,9 @@ void Terrain::LoadTextures(const char* folder, const TerrainDefinition& definiti
     layerTexture[static_cast<size_t>(i)] =
         LoadFilteredTexture(InFolder(folder, layer.texture), PixelFormat::R5G6B5, nullptr, 0);
     if (!definition.colourMap.empty()) {
-      layerMask[static_cast<size_t>(i)] = LoadFilteredTexture(colourPath, PixelFormat::A8R8G8B8, &maskPath, 1);
+      t4kTexture* mask = LoadFilteredTexture(colourPath, PixelFormat::A8R8G8B8, &maskPath, 1);
+      layerMask[static_cast<size_t>(i)] = mask;
+      if (mask != nullptr) layerLists.SetCover(i, TerrainMaskCover::FromTexture(*mask));
     }
     layerRepeat[static_cast<size_t>(i)] = layer.repeat;
     ++layerCount;
@@ -179,6 +181,7 @@ void Terrain::Unload() {
     Release(layerMask[static_cast<size_t>(i)]);
   }
   layerCount = 0;
+  layerLists.Clear();
   root.reset();
   rootCorner.node = nullptr;
   loaded = false;
@@ -214,6 +217,7 @@ void Terrain::Rebuild() {
   buffer.Begin(worldPerTree);
   if (root) root->RenderSquare(rootCorner, buffer);
   buffer.End();
+  layerLists.Build(buffer.Positions(), buffer.Indices(), WorldSize());
 }
 
 // ---- Queries -------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "game/world/terrain_buffer.h"
 #include "game/world/terrain_definition.h"
 #include "game/world/terrain_height_map.h"
+#include "game/world/terrain_layer_lists.h"
 #include "game/world/terrain_node.h"
 
 class t4kTexture;
@@ -64,7 +65,8 @@ public:
   void Draw(const CameraView& camera, bool rebuildAllowed);
   // Refines the tree for `viewer` (tree units) with the current parameters.
   void Update();
-  // Writes the mesh of the enabled squares into the buffer.
+  // Writes the mesh of the enabled squares into the buffer, and the triangles each layer
+  // can show into the layer lists.
   void Rebuild();
   // Removes tree data that adds less detail than `detail` asks (loading uses 25).
   void StaticCull(float detail);
@@ -109,6 +111,7 @@ public:
   std::array<t4kTexture*, kTerrainMaxLayers> layerMask{};  // the colour bitmap with the layer's mask as alpha
   std::array<float, kTerrainMaxLayers> layerRepeat{};
   TerrainBuffer buffer;
+  TerrainLayerLists layerLists;  // the triangles each layer's mask can show, per rebuild
   Vector3 lastRebuildPosition;   // camera position of the last rebuild (world units)
   bool rebuildPending = false;   // set by Load: the next Draw rebuilds wherever the camera is
 
@@ -121,6 +124,9 @@ private:
   void BindMesh();
   // Draws the mesh once; throws "BOO" when the device refuses.
   void DrawMesh();
+  // Draws layer `layer`'s pass: its list when it has one that fits the terrain's size and
+  // the mask repeats as the lists assume, else the whole mesh; throws "BOO" when refused.
+  void DrawLayer(int layer, bool masksRepeat);
 };
 
 // The texture matrix that takes a camera-space position back to world space through the

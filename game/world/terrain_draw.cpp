@@ -9,6 +9,7 @@
 #include "game/pass_breakdown.h"
 #include "game/world/terrain.h"
 
+using platform::GpuAddress;
 using platform::GpuTexCoordGen;
 using platform::GpuTextureArg;
 using platform::GpuTextureOp;
@@ -93,12 +94,15 @@ void Terrain::Draw(const CameraView& camera, bool rebuildAllowed) {
               GpuTextureOp::SelectArg1, GpuTextureArg::Texture);
   SetStageOps(device, 1, GpuTextureOp::Modulate2x, GpuTextureArg::Texture, GpuTextureArg::Current,
               GpuTextureOp::SelectArg1, GpuTextureArg::Texture);
+  // The layer lists hold where the masks show when their coordinates repeat.
+  const bool masksRepeat = device.GetTextureStageState(1, StageState::AddressU) == GpuAddress::Wrap &&
+                           device.GetTextureStageState(1, StageState::AddressV) == GpuAddress::Wrap;
   for (int i = 0; i < layerCount; ++i) {
     const float repeat = layerRepeat[static_cast<size_t>(i)];
     device.SetTransform(GpuTransform::Texture0, TerrainTextureMatrix(view, repeat / size, -repeat / size));
     renderer.SetTexture(layerMask[static_cast<size_t>(i)], 1);
     renderer.SetTexture(layerTexture[static_cast<size_t>(i)], 0);
-    DrawMesh();
+    DrawLayer(i, masksRepeat);
   }
   ThePassBreakdown().Mark("terrain layers");
   // The renderer fills the terrain while the scene's objects are prepared.
@@ -119,6 +123,24 @@ void Terrain::BindMesh() {
   g_renderer->SetVertexFormat(platform::kPositionVertexFormat);
   device.SetIndices(buffer.DeviceIndices(), 0);
   device.SetStreamSource(buffer.DeviceVertices(), TerrainBuffer::kVertexSize);
+}
+
+void Terrain::DrawLayer(int layer, bool masksRepeat) {
+  platform::GpuDevice& device = *g_renderer->device;
+  const bool listed = masksRepeat && layerLists.HasList(layer, WorldSize()) &&
+                      (layerLists.Count(layer) == 0 || layerLists.DeviceIndices() != nullptr);
+  if (!listed) {
+    device.SetIndices(buffer.DeviceIndices(), 0);
+    DrawMesh();
+    return;
+  }
+  // A mask that is zero under every triangle leaves the framebuffer as it is.
+  if (layerLists.Count(layer) == 0) return;
+  device.SetIndices(layerLists.DeviceIndices(), 0);
+  if (!device.DrawIndexedPrimitive(platform::GpuPrimitive::TriangleList, 0, buffer.VertexCount(),
+                                   layerLists.Start(layer), layerLists.Count(layer) / 3)) {
+    throw "BOO";
+  }
 }
 
 void Terrain::DrawMesh() {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,8 +38,9 @@ protected:
   void Write(const std::string& name, const std::string& bytes) const { dir().WriteFile(kTerrainDiskFolder + name, bytes); }
 
   // A flat terrain whose colour map is grey 128 in its bottom half (z < size / 2) and 64
-  // in its top half, with a white detail texture and one green layer masked to the west half.
-  void WriteColouredTerrain() const {
+  // in its top half, with a white detail texture and one green layer whose mask is
+  // `westAlpha` in the west half and `eastAlpha` in the east half.
+  void WriteColouredTerrain(uint8_t westAlpha = 255, uint8_t eastAlpha = 0) const {
     TerrainGrid grid(kSide);
     for (int row = 0; row < kSide; ++row)
       for (int column = 0; column < kSide; ++column) {
@@ -46,7 +50,7 @@ protected:
     TerrainGrid mask(kSide);
     for (int row = 0; row < kSide; ++row)
       for (int column = 0; column < kSide; ++column) {
-        const uint8_t alpha = column < kSide / 2 ? 255 : 0;
+        const uint8_t alpha = column < kSide / 2 ? westAlpha : eastAlpha;
         mask.Colour(row, column) = {alpha, alpha, alpha};
       }
     Write("terrain.def", "height.bmp 100 1\ncolour.bmp\ndetail.bmp 4\ngreen.bmp mask.bmp 2\n");
@@ -146,6 +150,138 @@ TEST_F(TerrainDraw, BasePassAndLayerLieWhereTheirBitmapsSay) {
   EXPECT_TRUE(Near(pixel(480, 120), 128, 128, 128));
   EXPECT_TRUE(Near(pixel(160, 360), 0, 255, 0));
   EXPECT_TRUE(Near(pixel(480, 360), 255, 255, 255));
+}
+
+TEST_F(TerrainDraw, LayerPassesDrawOnlyTheTrianglesTheirMasksCanShow) {
+  // Nearly straight down over the middle, as in the test above.
+  CameraView camera(Vector3{kSize / 2, kSize / 4, kSize / 2 - 1.0f});
+  camera.LookAt({kSize / 2, 0.0f, kSize / 2});
+  struct Case {
+    uint8_t west, east;
+    uint32_t address;     // stage 1's addressing while the terrain draws
+    const char* expected;  // what the layer pass draws: "none", "part" or "all"
+  };
+  const Case cases[] = {
+      {255, 0, platform::GpuAddress::Wrap, "part"},
+      {0, 0, platform::GpuAddress::Wrap, "none"},
+      {255, 255, platform::GpuAddress::Wrap, "all"},
+      // Clamped coordinates read other texels than the lists assume: the whole mesh.
+      {255, 0, platform::GpuAddress::Clamp, "all"},
+  };
+  for (const Case& c : cases) {
+    WriteColouredTerrain(c.west, c.east);
+    Terrain terrain;
+    terrain.Load(kTerrainFolder);
+    ASSERT_TRUE(terrain.loaded);
+    gpu().SetTextureStageState(1, StageState::AddressU, c.address);
+    gpu().SetTextureStageState(1, StageState::AddressV, c.address);
+    renderer().device->ResetCounters();
+    DrawFrame(terrain, camera);
+    gpu().SetTextureStageState(1, StageState::AddressU, platform::GpuAddress::Wrap);
+    gpu().SetTextureStageState(1, StageState::AddressV, platform::GpuAddress::Wrap);
+    const uint64_t mesh = terrain.buffer.IndexCount() / 3;
+    const uint64_t layer = gpu().Counters().primitives - mesh;
+    ASSERT_GT(mesh, 0u);
+    const std::string what = layer == 0 ? "none" : layer == mesh ? "all" : layer < mesh ? "part" : "more";
+    EXPECT_EQ(what, c.expected) << int(c.west) << " " << int(c.east) << ": " << layer << " of " << mesh;
+    EXPECT_EQ(gpu().Counters().drawCalls, layer == 0 ? 1u : 2u);
+    if (c.address == platform::GpuAddress::Wrap) {
+      EXPECT_EQ(layer * 3, terrain.layerLists.Count(0));
+    }
+  }
+}
+
+TEST_F(TerrainDraw, LayerListsDrawTheSamePixelsAsTheWholeMesh) {
+  // Rough hills under two layers: one shows in scattered faint texels, one in blocks.
+  constexpr int kHills = 64;
+  const TerrainGrid grid = quellor::test::RandomGrid(kHills, 31);
+  TerrainGrid faint(kHills);
+  TerrainGrid blocks(kHills);
+  std::mt19937 random(5);
+  for (int row = 0; row < kHills; ++row)
+    for (int column = 0; column < kHills; ++column) {
+      const uint8_t dot = random() % 23 == 0 ? static_cast<uint8_t>(1 + random() % 3) : 0;
+      faint.Colour(row, column) = {dot, dot, dot};
+      const uint8_t block = ((row / 8) + (column / 8)) % 3 == 0 ? 180 : 0;
+      blocks.Colour(row, column) = {block, block, block};
+    }
+  Write("terrain.def", "height.bmp 100 2\ncolour.bmp\ndetail.bmp 4\ngreen.bmp faint.bmp 7\nred.bmp blocks.bmp 3\n");
+  Write("height.bmp", quellor::test::HeightBitmap(grid));
+  Write("colour.bmp", quellor::test::ColourBitmap(grid));
+  Write("GrassMap.bmp", FlatBitmap(kHills, kHills, Bgr{255, 255, 255}));
+  Write("detail.bmp", FlatBitmap(8, 8, Bgr{255, 255, 255}));
+  Write("green.bmp", FlatBitmap(8, 8, Bgr{0, 255, 0}));
+  Write("red.bmp", FlatBitmap(8, 8, Bgr{0, 0, 255}));
+  Write("faint.bmp", quellor::test::ColourBitmap(faint));
+  Write("blocks.bmp", quellor::test::ColourBitmap(blocks));
+  Terrain terrain;
+  terrain.Load(kTerrainFolder);
+  ASSERT_TRUE(terrain.loaded);
+  ASSERT_EQ(terrain.layerCount, 2);
+  terrain.nearDistance = 300;  // coarser far away: large triangles at a grazing angle
+
+  // Low over the ground looking across it, and high above looking down at a slant.
+  const Vector3 eyes[] = {{300.0f, 700.0f, 200.0f}, {3200.0f, 2500.0f, -1500.0f}};
+  const Vector3 targets[] = {{6000.0f, 100.0f, 5000.0f}, {3200.0f, 0.0f, 3200.0f}};
+  for (int view = 0; view < 2; ++view) {
+    CameraView camera(eyes[view]);
+    camera.LookAt(targets[view]);
+    renderer().device->ResetCounters();
+    DrawFrame(terrain, camera);
+    const platform::GpuFrame listed = Presented();
+    const uint64_t listedTriangles = gpu().Counters().primitives;
+    ASSERT_TRUE(terrain.layerLists.HasList(0, terrain.WorldSize()));
+
+    // The same mesh with every layer drawn whole.
+    terrain.layerLists.Clear();
+    renderer().device->ResetCounters();
+    DrawFrame(terrain, camera, false);
+    const platform::GpuFrame whole = Presented();
+    EXPECT_EQ(gpu().Counters().primitives, 3 * (terrain.buffer.IndexCount() / 3)) << view;
+    EXPECT_LT(listedTriangles, gpu().Counters().primitives) << view;
+    ASSERT_EQ(listed.pixels.size(), whole.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differing += listed.pixels[i] != whole.pixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << view;
+    // Both layers show somewhere: the lists were not drawn over nothing.
+    size_t tinted = 0;
+    for (const uint32_t pixel : whole.pixels) tinted += ((pixel >> 16) & 0xFF) != ((pixel >> 8) & 0xFF) ? 1 : 0;
+    EXPECT_GT(tinted, whole.pixels.size() / 50) << view;
+
+    // Covers back for the next view, as loading set them.
+    for (int layer = 0; layer < 2; ++layer)
+      terrain.layerLists.SetCover(layer, TerrainMaskCover::FromTexture(*terrain.layerMask[static_cast<size_t>(layer)]));
+    terrain.rebuildPending = true;
+  }
+}
+
+TEST_F(TerrainDraw, AMaskCoverReadsTheAlphaOfATextureWithOneLevel) {
+  const auto make = [](platform::PixelFormat format, int levels) {
+    auto texture = std::make_unique<t4kTexture>();
+    EXPECT_TRUE(texture->Create(8, 4, format, levels));
+    uint8_t* bits = texture->Lock(false);
+    EXPECT_NE(bits, nullptr);
+    for (int y = 0; y < 4 && bits != nullptr; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int alpha = (x == 6 && y == 1) ? 1 : 0;  // one texel, and the faintest alpha
+        texture->pixelFormat->Write(bits + y * texture->pitch + x * texture->pixelFormat->bytesPerPixel,
+                                    texture->pixelFormat->Pack(alpha, 200, 200, 200));
+      }
+    texture->Unlock();
+    return texture;
+  };
+  const auto oneLevel = make(platform::PixelFormat::A8R8G8B8, 1);
+  const std::optional<TerrainMaskCover> cover = TerrainMaskCover::FromTexture(*oneLevel);
+  ASSERT_TRUE(cover.has_value());
+  EXPECT_EQ(cover->Width(), 8);
+  EXPECT_EQ(cover->Height(), 4);
+  EXPECT_TRUE(cover->AnyNonZero(6, 1, 6, 1));
+  EXPECT_FALSE(cover->AnyNonZero(0, 0, 5, 3));
+  EXPECT_FALSE(cover->AnyNonZero(7, 0, 13, 3));  // wraps to column 5
+  EXPECT_FALSE(cover->AnyNonZero(0, 2, 7, 4));   // wraps to row 0
+  // Mip levels reach wider than one level's texels, and no alpha bits read as opaque.
+  EXPECT_FALSE(TerrainMaskCover::FromTexture(*make(platform::PixelFormat::A8R8G8B8, 0)).has_value());
+  EXPECT_FALSE(TerrainMaskCover::FromTexture(*make(platform::PixelFormat::R5G6B5, 1)).has_value());
 }
 
 TEST_F(TerrainDraw, TheFirstFrameRebuildsAndTheNext200UnitsDoNot) {
