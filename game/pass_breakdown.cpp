@@ -12,9 +12,9 @@
 namespace {
 
 // Each drawn object's pass is its class.
-void MarkObject(const GameObject& object) {
+void MarkDrawnObject(const GameObject& object) {
   const std::string_view name = object.classInfo != nullptr ? std::string_view(object.classInfo->name) : "object";
-  ThePassBreakdown().Mark(name);
+  ThePassBreakdown().MarkObject(name);
 }
 
 }  // namespace
@@ -22,8 +22,8 @@ void MarkObject(const GameObject& object) {
 void PassBreakdown::Configure() {
   const char* const asked = std::getenv("QUELLOR_BENCH_BREAKDOWN");
   on_ = TheFrameMonitor().StatsEnabled() && asked != nullptr && std::strcmp(asked, "1") == 0;
-  gWorldManager.SetDrawObserver(on_ ? &MarkObject : nullptr);
-  gOverlayManager.SetDrawObserver(on_ ? &MarkObject : nullptr);
+  gWorldManager.SetDrawObserver(on_ ? &MarkDrawnObject : nullptr);
+  gOverlayManager.SetDrawObserver(on_ ? &MarkDrawnObject : nullptr);
 }
 
 void PassBreakdown::BeginFrame() {
@@ -36,6 +36,23 @@ void PassBreakdown::Mark(std::string_view name) {
   if (!on_ || g_renderer == nullptr || !g_renderer->device) return;
   g_renderer->Flush();
   g_renderer->device->Finish();
+  drawsAtLastMark_ = g_renderer->device->Counters().drawCalls;
+  AddTime(name);
+}
+
+void PassBreakdown::MarkObject(std::string_view name) {
+  if (!on_ || g_renderer == nullptr || !g_renderer->device) return;
+  g_renderer->Flush();
+  // Finishing costs the calling thread even when there is nothing to finish: an object
+  // that drew nothing is timed without it, or hundreds of culled objects would add up to
+  // milliseconds that a normal frame never spends.
+  const uint64_t draws = g_renderer->device->Counters().drawCalls;
+  if (draws != drawsAtLastMark_) g_renderer->device->Finish();
+  drawsAtLastMark_ = draws;
+  AddTime(name);
+}
+
+void PassBreakdown::AddTime(std::string_view name) {
   const auto now = std::chrono::steady_clock::now();
   const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
   last_ = now;

@@ -6,6 +6,7 @@
 // frame slower than a normal one: the figures compare passes, not frames.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ public:
   // Ends the pass running since the last mark: its drawing is finished and its time added
   // to the frame's figure for name.
   void Mark(std::string_view name);
+  // The same for one scene object's drawing, finished only when it issued a draw call.
+  void MarkObject(std::string_view name);
   // Records the frame's figure of every pass.
   void EndFrame();
 
@@ -32,7 +35,11 @@ private:
     double ms = 0.0;
   };
   bool on_ = false;
+  // Adds the time since the last mark to the frame's figure for name.
+  void AddTime(std::string_view name);
+
   std::chrono::steady_clock::time_point last_;
+  uint64_t drawsAtLastMark_ = 0;  // the device's draw calls when the last pass ended
   std::vector<PassTime> frame_;
 };
 
