@@ -430,27 +430,22 @@ bool GpuDevice::DrawIndexedPrimitive(GpuPrimitive type, uint32_t minIndex, uint3
     LogOnce(kIndexRange, "GpuDevice: a draw would read past its index buffer; not drawn\n");
     return false;
   }
-  // The lowest and highest index drawn bound what OpenGL fetches from the vertex buffer;
-  // given to it, the driver need not search the indices for them again.
-  uint32_t lowest = 0, highest = 0;
+  // The highest index drawn bounds what OpenGL will fetch from the vertex buffer.
+  uint32_t highest = 0;
   const uint8_t* bytes = indices_->bytes_.data();
   if (indices_->Format() == GpuIndexFormat::Index16) {
     const auto* first = reinterpret_cast<const uint16_t*>(bytes) + startIndex;
-    const auto [low, high] = std::minmax_element(first, first + count);
-    lowest = *low;
-    highest = *high;
+    highest = *std::max_element(first, first + count);
   } else {
     const auto* first = reinterpret_cast<const uint32_t*>(bytes) + startIndex;
-    const auto [low, high] = std::minmax_element(first, first + count);
-    lowest = *low;
-    highest = *high;
+    highest = *std::max_element(first, first + count);
   }
   if (!PrepareDraw(baseVertex_, highest)) return false;
   indices_->SendPending();
   gl_->cache.BindElementBuffer(indices_->name_);
   const GLenum indexType = indices_->Format() == GpuIndexFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-  glDrawRangeElements(PrimitiveToGl(type), lowest, highest, static_cast<GLsizei>(count), indexType,
-                      reinterpret_cast<const void*>(uintptr_t{startIndex} * indices_->IndexSize()));
+  glDrawElements(PrimitiveToGl(type), static_cast<GLsizei>(count), indexType,
+                 reinterpret_cast<const void*>(uintptr_t{startIndex} * indices_->IndexSize()));
   ++counters_.drawCalls;
   counters_.primitives += primitiveCount;
   return true;
