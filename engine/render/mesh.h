@@ -163,10 +163,10 @@ public:
   // The 3 x faceCount 16-bit indices 0, 1, 2, ... (as many as out holds).
   void WriteIndices(std::span<uint16_t> out) const;
 
-  // The bounding-box centre: the extra last entry of positions (zero when empty).
   // The distance of the farthest vertex from the mesh's own origin: drawn with a rotation
   // as orientation, no vertex lies farther than this from position.
   float Reach() const;
+  // The bounding-box centre: the extra last entry of positions (zero when empty).
   Vector3 Centre() const { return positions.empty() ? Vector3{} : positions.back(); }
   // The material name a face was given in the file.
   const std::string& MaterialNameOf(const t4kMeshFace& face) const {
