@@ -200,6 +200,10 @@ public:
   bool ReadPresentedFrame(GpuFrame& frame);
   // Waits until every drawing call made so far has finished (for timing passes).
   void Finish();
+  // The device's own vertex programs are built for the light kinds and coordinate set-ups
+  // in force (on by default), or read them from uniforms in one program per light count
+  // and stage count (off): the same pixels either way, the built-in ones run faster.
+  void SetFixedWorldPrograms(bool on) { fixedWorldPrograms_ = on; }
 
   // --- Counters -----------------------------------------------------------------------
   const GpuCounters& Counters() const { return counters_; }
@@ -237,7 +241,7 @@ private:
   // The world program variant, built on first use; none when it cannot be built.
   GpuWorldProgram* WorldProgramFor(const WorldProgramVariant& variant);
   // The variant the current states draw with.
-  WorldProgramVariant CurrentWorldVariant() const;
+  WorldProgramVariant CurrentWorldVariant(const GpuVertexLayout& layout) const;
   void ApplyDefaultStates();
   void ReadCaps();
 
@@ -319,6 +323,7 @@ private:
   GpuDepthSurface* renderDepth_ = nullptr;
   bool inScene_ = false;
   uint32_t problemsLogged_ = 0;
+  bool fixedWorldPrograms_ = true;
 
   // Versions: each grows when its group changes; programs remember what they uploaded.
   uint64_t transformsVersion_ = 1;

@@ -55,6 +55,16 @@ void PutColour(float* out, const GpuColorValue& colour) {
   out[3] = colour.a;
 }
 
+// The coordinate set-up of a stage as the world program's uniforms give it.
+uint16_t StageKey(const std::array<uint32_t, kStageStateSlots>& states, const GpuVertexLayout& layout) {
+  const uint32_t index = states[static_cast<uint32_t>(StageState::TexCoordIndex)];
+  const uint32_t flags = states[static_cast<uint32_t>(StageState::TextureTransformFlags)];
+  const int set = static_cast<int>(index & GpuTexCoordGen::SetMask);
+  return StageCoordinateKey(static_cast<int>((index >> 16) & 3), static_cast<int>(std::min<uint32_t>(flags & 0xFF, 4)),
+                            (flags & GpuTextureTransform::Projected) != 0,
+                            set < layout.texCoordSets ? layout.texCoordComponents[set] : 2);
+}
+
 }  // namespace
 
 void GpuDevice::ApplyProgram(const GpuVertexLayout& layout) {
@@ -66,7 +76,7 @@ void GpuDevice::ApplyProgram(const GpuVertexLayout& layout) {
     cache.UseProgram(gl_->screenProgram);
     UploadScreenUniforms(layout);
   } else {
-    GpuWorldProgram* world = WorldProgramFor(CurrentWorldVariant());
+    GpuWorldProgram* world = WorldProgramFor(CurrentWorldVariant(layout));
     // A variant that cannot be built draws with the one that has everything on.
     if (world == nullptr) world = WorldProgramFor({true, kMaxLights, kTextureStages});
     if (world == nullptr) return;
@@ -75,11 +85,20 @@ void GpuDevice::ApplyProgram(const GpuVertexLayout& layout) {
   }
 }
 
-WorldProgramVariant GpuDevice::CurrentWorldVariant() const {
+WorldProgramVariant GpuDevice::CurrentWorldVariant(const GpuVertexLayout& layout) const {
   WorldProgramVariant variant;
+  variant.fixed = fixedWorldPrograms_;
   variant.lit = renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
-  if (variant.lit)
-    variant.lightCount = std::min<int>(static_cast<int>(std::count(lightEnabled_.begin(), lightEnabled_.end(), true)), kMaxLights);
+  if (variant.lit) {
+    // The lights in the order the light uniforms list them.
+    for (int slot = 0; slot < kLightSlots && variant.lightCount < kMaxLights; ++slot) {
+      if (!lightEnabled_[slot]) continue;
+      if (variant.fixed)
+        variant.lightTypes |= static_cast<uint32_t>(ProgramLightType(lights_[slot].type)) << (2 * variant.lightCount);
+      ++variant.lightCount;
+    }
+    variant.specular = variant.fixed && renderStates_[static_cast<uint32_t>(RenderState::SpecularEnable)] != 0;
+  }
   // Stages from the first disabled one on take no coordinates; a stage that neither
   // generates nor transforms its coordinates passes them through.
   variant.stageCount = 0;
@@ -89,6 +108,7 @@ WorldProgramVariant GpuDevice::CurrentWorldVariant() const {
     const uint32_t generation = (states[static_cast<uint32_t>(StageState::TexCoordIndex)] >> 16) & 3;
     const uint32_t transformed = states[static_cast<uint32_t>(StageState::TextureTransformFlags)] & 0xFF;
     if (generation == 0 && transformed == 0) variant.plainStages |= 1u << variant.stageCount;
+    else if (variant.fixed) variant.stageCoordinates[static_cast<size_t>(variant.stageCount)] = StageKey(states, layout);
     ++variant.stageCount;
   }
   return variant;

@@ -59,10 +59,10 @@ void Light(vec3 eye, vec3 normal, out vec4 colour, out vec4 specular) {
   vec3 specularSum = vec3(0.0);
   vec3 toViewer = (uLocalViewer && dot(eye, eye) > 0.0) ? -normalize(eye) : vec3(0.0, 0.0, -1.0);
   for (int i = 0; i < LIGHT_COUNT; ++i) {
-    if (uLightType[i] == 0) continue;
+    if (LIGHT_TYPE(i) == 0) continue;
     vec3 toLight;
     float strength = 1.0;
-    if (uLightType[i] == 3) {
+    if (LIGHT_TYPE(i) == 3) {
       toLight = -uLightDirection[i];
     } else {
       vec3 offset = uLightPosition[i] - eye;
@@ -72,7 +72,7 @@ void Light(vec3 eye, vec3 normal, out vec4 colour, out vec4 specular) {
       float falloff = uLightAttenuation[i].x + uLightAttenuation[i].y * distance +
                       uLightAttenuation[i].z * distance * distance;
       strength = falloff > 0.0 ? 1.0 / falloff : 1.0;
-      if (uLightType[i] == 2) {
+      if (LIGHT_TYPE(i) == 2) {
         float rho = dot(-toLight, uLightDirection[i]);
         vec3 cone = uLightSpot[i];
         if (rho <= cone.y) strength = 0.0;
@@ -82,7 +82,7 @@ void Light(vec3 eye, vec3 normal, out vec4 colour, out vec4 specular) {
     ambientSum += strength * uLightAmbient[i].rgb;
     float facing = max(dot(normal, toLight), 0.0);
     diffuseSum += strength * facing * uLightDiffuse[i].rgb;
-    if (uSpecular && facing > 0.0) {
+    if (SPECULAR && facing > 0.0) {
       float highlight = max(dot(normal, normalize(toViewer + toLight)), 0.0);
       float shine = uMaterialPower > 0.0 ? pow(highlight, uMaterialPower) : 1.0;
       specularSum += strength * shine * uLightSpecular[i].rgb;
@@ -94,10 +94,10 @@ void Light(vec3 eye, vec3 normal, out vec4 colour, out vec4 specular) {
 }
 
 // The coordinates stage `stage` samples with: the vertex's set or a generated vector,
-// through the stage's texture transform.
-vec4 StageCoordinate(int stage, vec4 raw, vec3 eye, vec3 normal) {
-  int generation = uTexGen[stage];
-  int count = uTexCount[stage];
+// through the stage's texture transform. The set-up comes from the uniforms, or from
+// constants in a fixed variant, which leave only the branch taken.
+vec4 StageCoordinate(int stage, vec4 raw, vec3 eye, vec3 normal, int generation, int count, bool projected,
+                     int dims) {
   vec4 source;
   if (generation == 1) {
     source = vec4(normal, 1.0);
@@ -111,14 +111,13 @@ vec4 StageCoordinate(int stage, vec4 raw, vec3 eye, vec3 normal) {
     if (count == 0) return raw;
     // A short set is widened with 1 after its last component, so a 2D set's translation
     // sits in the matrix's third row.
-    int dims = uTexDims[stage];
     source = dims == 1 ? vec4(raw.x, 1.0, 0.0, 0.0)
            : dims == 2 ? vec4(raw.xy, 1.0, 0.0)
            : dims == 3 ? vec4(raw.xyz, 1.0) : raw;
   }
   if (count == 0) return source;
   vec4 t = uTextureMatrix[stage] * source;
-  if (uTexProjected[stage]) {
+  if (projected) {
     if (count == 2) return vec4(t.x, 0.0, 0.0, t.y);
     if (count == 3) return vec4(t.xy, 0.0, t.z);
     return t;
@@ -222,19 +221,48 @@ GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log
   return 0;
 }
 
+namespace {
+
+// The switches of a variant, placed after the version line: LIT, LIGHT_COUNT, and how
+// the light loop learns each light's kind and whether highlights are on.
+std::string VariantDefines(const WorldProgramVariant& variant) {
+  const int lights = variant.lit ? variant.lightCount : 0;
+  std::string defines = "#define LIT " + std::to_string(variant.lit ? 1 : 0) + "\n#define LIGHT_COUNT " +
+                        std::to_string(lights) + "\n";
+  if (!variant.fixed) return defines + "#define LIGHT_TYPE(i) uLightType[i]\n#define SPECULAR uSpecular\n";
+  // A constant kind per light: after the loop is unrolled each light keeps only its branch.
+  std::string types = "#define LIGHT_TYPE(i) (";
+  for (int i = 0; i < lights; ++i)
+    types += "i == " + std::to_string(i) + " ? " + std::to_string((variant.lightTypes >> (2 * i)) & 3) + " : ";
+  return defines + types + "0)\n#define SPECULAR " + (variant.specular ? "true" : "false") + "\n";
+}
+
+// The call that gives stage `index` its coordinates.
+std::string StageCoordinateCall(const WorldProgramVariant& variant, int stage) {
+  const std::string index = std::to_string(stage);
+  std::string setUp = "uTexGen[" + index + "], uTexCount[" + index + "], uTexProjected[" + index + "], uTexDims[" +
+                      index + "]";
+  if (variant.fixed) {
+    const uint16_t key = variant.stageCoordinates[static_cast<size_t>(stage)];
+    setUp = std::to_string(key & 3) + ", " + std::to_string((key >> 2) & 7) + ", " +
+            ((key >> 5) & 1 ? "true" : "false") + ", " + std::to_string((key >> 6) & 7);
+  }
+  return "StageCoordinate(" + index + ", gl_MultiTexCoord" + index + ", eye, normal, " + setUp + ")";
+}
+
+}  // namespace
+
 std::string WorldProgramSource(const WorldProgramVariant& variant) {
   // The version line comes first; the variant's switches follow it.
   std::string source(kWorldProgramBody);
   const size_t afterVersion = source.find('\n') + 1;
-  source.insert(afterVersion, "#define LIT " + std::to_string(variant.lit ? 1 : 0) + "\n#define LIGHT_COUNT " +
-                                  std::to_string(variant.lit ? variant.lightCount : 0) + "\n");
+  source.insert(afterVersion, VariantDefines(variant));
   for (int stage = 0; stage < variant.stageCount; ++stage) {
     const std::string index = std::to_string(stage);
     if (variant.plainStages & (1u << stage))
       source += "  gl_TexCoord[" + index + "] = gl_MultiTexCoord" + index + ";\n";
     else
-      source += "  gl_TexCoord[" + index + "] = StageCoordinate(" + index + ", gl_MultiTexCoord" + index +
-                ", eye, normal);\n";
+      source += "  gl_TexCoord[" + index + "] = " + StageCoordinateCall(variant, stage) + ";\n";
   }
   return source + "}\n";
 }

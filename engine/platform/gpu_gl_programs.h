@@ -29,12 +29,26 @@ struct WorldProgramVariant {
   int lightCount = 0;        // lights switched on, 0 to kMaxLights; 0 when unlit
   int stageCount = 1;        // texture stages before the first disabled one, 0 to kTextureStages
   uint32_t plainStages = 0;  // bit per stage: its coordinates pass through unchanged
+  // Fixed: the light kinds, the specular switch and each stage's coordinate source and
+  // transform are built into the program instead of read from uniforms, so the program
+  // runs only the branch each one takes. The same arithmetic either way.
+  bool fixed = false;
+  uint32_t lightTypes = 0;   // fixed: 2 bits per light switched on, its kind as the program numbers it
+  bool specular = false;     // fixed and lit: the specular highlight on
+  std::array<uint16_t, kTextureStages> stageCoordinates{};  // fixed: per stage, StageCoordinateKey
 
   bool operator==(const WorldProgramVariant&) const = default;
 };
 
+// A stage's coordinate set-up as a fixed variant keeps it: generation (0 set, 1 camera
+// normal, 2 camera position, 3 reflection), components the transform yields (0 to 4),
+// projected, and the components of the set the stage reads (1 to 4).
+constexpr uint16_t StageCoordinateKey(int generation, int count, bool projected, int dims) {
+  return static_cast<uint16_t>(generation | count << 2 | (projected ? 1 : 0) << 5 | dims << 6);
+}
+
 // How many world program variants a device keeps; a race uses a few dozen.
-constexpr int kWorldProgramVariants = 96;
+constexpr int kWorldProgramVariants = 160;
 
 // Source of the program for transformed vertices (world, view, projection, lights).
 std::string WorldProgramSource(const WorldProgramVariant& variant);

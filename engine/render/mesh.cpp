@@ -89,6 +89,15 @@ void t4kMeshObject::ComputeBounds() {
   CentreEntry() = centre.AddInPlace(Scaled(boundsSize, 0.5f));
 }
 
+float t4kMeshObject::Reach() const {
+  float farthest = 0.0f;
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const Vector3& p = positions[static_cast<size_t>(i)];
+    farthest = std::max(farthest, Dot(p, p));
+  }
+  return std::sqrt(farthest);
+}
+
 void t4kMeshObject::RecomputeFacePlanes() {
   PrepareFaces();
   BuildBuffers();

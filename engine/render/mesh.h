@@ -145,8 +145,10 @@ public:
   int BuildBuffers();
 
   // Draws every group through its material's drawing routine, lit by the lights the
-  // light system selects for the box; the light system is forgotten afterwards.
-  void Draw();
+  // light system selects for the box; the light system is forgotten afterwards. A mesh
+  // the caller knows lies wholly outside the view (onScreen false) runs the routines with
+  // no triangles: the same states are set and left behind, without a draw call.
+  void Draw(bool onScreen = true);
   // Draws the geometry under the caller's states, with each group's diffuse texture on
   // stage 0 when textured, else in one call. A mesh the caller knows lies wholly outside
   // the view (onScreen false) leaves the same states behind without a draw call.
@@ -161,6 +163,9 @@ public:
   // The 3 x faceCount 16-bit indices 0, 1, 2, ... (as many as out holds).
   void WriteIndices(std::span<uint16_t> out) const;
 
+  // The distance of the farthest vertex from the mesh's own origin: drawn with a rotation
+  // as orientation, no vertex lies farther than this from position.
+  float Reach() const;
   // The bounding-box centre: the extra last entry of positions (zero when empty).
   Vector3 Centre() const { return positions.empty() ? Vector3{} : positions.back(); }
   // The material name a face was given in the file.

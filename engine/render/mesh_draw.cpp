@@ -93,7 +93,7 @@ bool t4kMeshObject::BindLights(float range, bool white) {
   return true;
 }
 
-void t4kMeshObject::Draw() {
+void t4kMeshObject::Draw(bool onScreen) {
   t4kRenderer* renderer = DrawingRenderer();
   if (renderer == nullptr) return;
   GpuDevice& device = *renderer->device;
@@ -106,10 +106,10 @@ void t4kMeshObject::Draw() {
   const bool lit = BindLights(kMeshLightRange, false);
   for (int g = 0; g < groupCount; ++g) {
     const MeshGroup& group = groups[static_cast<size_t>(g)];
-    const int32_t count = group.endIndex - group.firstIndex;
+    const int32_t count = onScreen ? group.endIndex - group.firstIndex : 0;
     // A group without a material (none was ever bound) draws under the states in force.
     if (group.material == nullptr)
-      DrawRange(device, group.firstIndex, group.endIndex);
+      DrawRange(device, group.firstIndex, group.firstIndex + count);
     else
       group.material->drawRoutine(*group.material, lightSystem, group.firstIndex, count, group.firstIndex, count / 3);
   }

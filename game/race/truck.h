@@ -41,6 +41,13 @@ struct WheelContact {
 // The tilt of a truck standing on its wheel points.
 WheelContact ContactFromWheels(const std::array<Vector3, 4>& wheels);
 
+// How the two tail lights show.
+struct TailLightLook {
+  t4kColor colour;
+  float size;
+  float halfSpacing;  // each light sits this far to the side of the middle
+};
+
 class obj_BasicCarObject : public GameObject {
 public:
   static constexpr int kWheelCount = 4;
@@ -116,18 +123,17 @@ private:
   void AxesFromHeading();
   // Loads one mesh of the truck folder and binds the truck's materials to it.
   void LoadPart(t4kMeshObject& mesh, const char* path);
+  // The point the two tail lights sit either side of.
+  Vector3 TailLightMiddle() const;
+  // True unless the posed body, wheels and tail lights all lie outside the view.
+  bool PartsInView(const TailLightLook& look) const;
   // The body, its additive light-texture pass and the wheels, lit by the world's lights.
-  void DrawParts();
-  // The two tail-light sprites for braking, reversing or idle.
-  void DrawTailLights();
+  // Out of view (onScreen false) the same states are set without a draw call.
+  void DrawParts(bool onScreen);
+  // The two tail-light sprites for braking, reversing or idle; none out of view.
+  void DrawTailLights(const TailLightLook& look, bool onScreen);
 };
 
-// How the two tail lights show.
-struct TailLightLook {
-  t4kColor colour;
-  float size;
-  float halfSpacing;  // each light sits this far to the side of the middle
-};
 // Reversing lights whenever the truck rolls backwards, brake lights while it brakes going
 // forwards, else the dim idle lights.
 TailLightLook TailLightLookFor(float speed, int32_t throttle);

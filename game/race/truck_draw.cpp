@@ -1,6 +1,8 @@
 // The truck's drawing: the opponent's replay, ground following, the body tilted to the
 // ground under its wheels, steered and spinning wheels, and the tail lights.
 
+#include <algorithm>
+#include <cfloat>
 #include <numbers>
 
 #include "engine/platform/gpu_toolkit.h"
@@ -35,6 +37,22 @@ Matrix4 YawPitchRoll(float yaw, float pitch, float roll) {
   return platform::MatrixRotationZ(roll) * platform::MatrixRotationX(pitch) * platform::MatrixRotationY(yaw);
 }
 
+// The box around spheres (centre and radius) added one by one.
+struct ReachBox {
+  Vector3 low{FLT_MAX, FLT_MAX, FLT_MAX};
+  Vector3 high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+  void Add(const Vector3& centre, float radius) {
+    low.Set(std::min(low.x, centre.x - radius), std::min(low.y, centre.y - radius), std::min(low.z, centre.z - radius));
+    high.Set(std::max(high.x, centre.x + radius), std::max(high.y, centre.y + radius),
+             std::max(high.z, centre.z + radius));
+  }
+  // True unless the box lies wholly outside the renderer's view.
+  bool Visible(const t4kRenderer& renderer) const {
+    return renderer.BoxVisibility(low.x, low.y, low.z, high.x - low.x, high.y - low.y, high.z - low.z) != kBoxInvisible;
+  }
+};
+
 // Translates a mesh so its bounding-box centre lands on target.
 void MoveMeshTo(t4kMeshObject& mesh, const Vector3& target) { mesh.Move(Difference(target, mesh.Centre())); }
 
@@ -48,8 +66,12 @@ TailLightLook TailLightLookFor(float speed, int32_t throttle) {
 void obj_BasicCarObject::Draw(const CameraView&, int) {
   if (isPlayer == 0) ReplayStep(*this);
   PoseMeshes(FollowGround());
-  DrawParts();
-  DrawTailLights();
+  const TailLightLook look = TailLightLookFor(speed, throttle);
+  // A truck wholly outside the view would be clipped away triangle by triangle: it costs
+  // the vertex work of every part and shows nothing.
+  const bool onScreen = PartsInView(look);
+  DrawParts(onScreen);
+  DrawTailLights(look, onScreen);
   throttle = kThrottleNone;
 }
 
@@ -77,36 +99,49 @@ void obj_BasicCarObject::PoseMeshes(const WheelContact& contact) {
   MoveMeshTo(body, bodyCentre);
 }
 
-void obj_BasicCarObject::DrawParts() {
+Vector3 obj_BasicCarObject::TailLightMiddle() const {
+  return Difference(Difference(body.Centre(), Scaled(forward, kTailLightsBehind)), {0.0f, kTailLightsBelow, 0.0f});
+}
+
+bool obj_BasicCarObject::PartsInView(const TailLightLook& look) const {
+  if (g_renderer == nullptr) return false;
+  ReachBox box;
+  box.Add(body.position, body.Reach());
+  for (const t4kMeshObject& wheel : wheels) box.Add(wheel.position, wheel.Reach());
+  // A glow sprite's corners lie within its size of its centre.
+  const Vector3 middle = TailLightMiddle();
+  for (const float side : {-look.halfSpacing, look.halfSpacing}) box.Add(Sum(middle, Scaled(right, side)), look.size);
+  return box.Visible(*g_renderer);
+}
+
+void obj_BasicCarObject::DrawParts(bool onScreen) {
   if (g_renderer == nullptr || !g_renderer->device) return;
   body.SetLightSystem(&g_lightSystem);
-  body.Draw();
+  body.Draw(onScreen);
   // A folder without its light texture (the cache's placeholder in its place) has no pass.
   if (lightTexture != nullptr && !IsPlaceholderTexture(lightTexture)) {
     g_renderer->SetMaterial(nullptr);
     g_renderer->SetTexture(lightTexture, 0);
     g_renderer->SetBlendMode(kAdditiveNoDepthWrite);
-    body.DrawGeometry(false);
+    body.DrawGeometry(false, onScreen);
     g_renderer->SetMaterial(nullptr);
   }
   for (t4kMeshObject& wheel : wheels) {
     wheel.SetLightSystem(&g_lightSystem);
-    wheel.Draw();
+    wheel.Draw(onScreen);
   }
 }
 
-void obj_BasicCarObject::DrawTailLights() {
+void obj_BasicCarObject::DrawTailLights(const TailLightLook& look, bool onScreen) {
   if (g_renderer == nullptr || !g_renderer->device) return;
-  const TailLightLook look = TailLightLookFor(speed, throttle);
-  const Vector3 middle =
-      Difference(Difference(body.Centre(), Scaled(forward, kTailLightsBehind)), {0.0f, kTailLightsBelow, 0.0f});
+  const Vector3 middle = TailLightMiddle();
   const Vector3 facing = Scaled(forward, -1.0f);
   g_renderer->Flush();
   g_renderer->SetMaterial(nullptr);
   g_renderer->SetTexture(tailLightTexture, 0);
   g_renderer->SetBlendMode(kAdditiveNoDepthWrite);
   for (const float side : {-look.halfSpacing, look.halfSpacing})
-    g_renderer->DrawGlowSprite(Sum(middle, Scaled(right, side)), facing, look.size, look.colour);
+    if (onScreen) g_renderer->DrawGlowSprite(Sum(middle, Scaled(right, side)), facing, look.size, look.colour);
   g_renderer->Flush();
   g_renderer->SetMaterial(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "engine/platform/gpu_toolkit.h"
 #include "tests/platform/gpu_test_fixture.h"
@@ -405,6 +406,104 @@ TEST_F(GpuWorldTest, TheDetailScaleRepeatsTheSecondSet) {
   EXPECT_EQ(At(frame, 20, 4), kQuadrants[1]);
   EXPECT_EQ(At(frame, 36, 4), kQuadrants[0]);
   EXPECT_EQ(At(frame, 52, 20), kQuadrants[3]);
+}
+
+// --- Programs built for the states in force -------------------------------------------
+
+// The pixels of a scene that takes every branch the world program has: point, spot and
+// directional lights in scattered slots with highlights, eye-position and reflection
+// coordinates through texture transforms, a plain set, on quads seen in perspective.
+class GpuFixedProgramTest : public GpuWorldTest {
+protected:
+  GpuFrame DrawEveryBranch(const platform::GpuTexture& texture);
+};
+
+GpuFrame GpuFixedProgramTest::DrawEveryBranch(const platform::GpuTexture& texture) {
+  platform::GpuDevice& device = *device_;
+  device.SetTransform(GpuTransform::Projection, platform::MatrixPerspectiveFovLH(kPi / 3, 1.0f, 1.0f, 500.0f));
+  device.SetTransform(GpuTransform::View, platform::MatrixLookAtLH({3, 12, -14}, {0, 0, 2}, {0, 1, 0}));
+  GpuLight point;
+  point.type = GpuLightType::Point;
+  point.diffuse = {0.9f, 0.4f, 0.2f, 1};
+  point.specular = {1, 1, 1, 1};
+  point.position = {-4, 3, 0};
+  point.range = 30;
+  point.attenuation1 = 0.05f;
+  GpuLight spot = point;
+  spot.type = GpuLightType::Spot;
+  spot.diffuse = {0.2f, 0.8f, 0.3f, 1};
+  spot.position = {5, 8, 2};
+  spot.direction = {-0.3f, -1, 0.1f};
+  spot.theta = 0.5f;
+  spot.phi = 1.1f;
+  spot.falloff = 2.0f;
+  GpuLight sun;
+  sun.diffuse = {0.1f, 0.2f, 0.6f, 1};
+  sun.specular = {0.5f, 0.5f, 0.5f, 1};
+  sun.ambient = {0.1f, 0.1f, 0.1f, 1};
+  sun.direction = {0.4f, -0.8f, 0.45f};
+  device.SetLight(1, point);
+  device.SetLight(4, spot);
+  device.SetLight(6, sun);
+  for (const int slot : {1, 4, 6}) device.LightEnable(slot, true);
+  device.SetRenderState(RenderState::Lighting, 1);
+  device.SetRenderState(RenderState::SpecularEnable, 1);
+  device.SetRenderState(RenderState::LocalViewer, 1);
+  device.SetRenderState(RenderState::NormalizeNormals, 1);
+  device.SetRenderState(RenderState::Ambient, 0xFF202020);
+  platform::GpuMaterial material;
+  material.diffuse = {1, 1, 1, 1};
+  material.ambient = {1, 1, 1, 1};
+  material.specular = {1, 1, 1, 1};
+  material.power = 6;
+  device.SetMaterial(material);
+  Matrix4 scale = platform::MatrixScaling(0.15f, 0.2f, 0.3f);
+  scale.m[3][0] = 0.3f;
+  device.SetTexture(0, &texture);
+  device.SetTextureStageState(0, StageState::TexCoordIndex, platform::GpuTexCoordGen::CameraSpacePosition);
+  device.SetTextureStageState(0, StageState::TextureTransformFlags, platform::GpuTextureTransform::Count2);
+  device.SetTransform(GpuTransform::Texture0, scale);
+  device.SetTexture(1, &texture);
+  device.SetTextureStageState(1, StageState::ColorOp, platform::GpuTextureOp::Modulate2x);
+  device.SetTextureStageState(1, StageState::TexCoordIndex, platform::GpuTexCoordGen::CameraSpaceReflectionVector);
+  device.SetTextureStageState(1, StageState::TextureTransformFlags, platform::GpuTextureTransform::Count3);
+  device.SetTransform(GpuTransform::Texture1, platform::MatrixScaling(2.0f, 2.0f, 1.0f));
+  device.SetTexture(2, &texture);
+  device.SetTextureStageState(2, StageState::ColorOp, platform::GpuTextureOp::Modulate);
+  device.SetTextureStageState(2, StageState::TexCoordIndex, 2);
+  device.SetTextureStageState(2, StageState::TextureTransformFlags, platform::GpuTextureTransform::Count2);
+  device.SetTransform(GpuTransform::Texture2, scale);
+  ClearTo(0xFF000000);
+  std::vector<WorldVertex> ground = GroundQuad(-10, -6, 10, 14, 0xFFFFFFFF);
+  // Normals that lean differently at each corner, as smoothed meshes have them.
+  const float leans[4][3] = {{0.3f, 1, 0}, {-0.2f, 1, 0.4f}, {0, 1, -0.5f}, {0.5f, 1, 0.5f}};
+  for (size_t k = 0; k < ground.size(); ++k) {
+    ground[k].nx = leans[k][0];
+    ground[k].ny = leans[k][1];
+    ground[k].nz = leans[k][2];
+    ground[k].uvw2[0] = 0.25f * static_cast<float>(k);
+    ground[k].uvw2[2] = 0.5f;
+  }
+  DrawQuad(ground);
+  DrawQuad(FacingQuad(-3, 0, 3, 5, 6, 0xFFC08040));
+  return PresentAndRead();
+}
+
+TEST_F(GpuFixedProgramTest, ProgramsBuiltForTheStatesDrawTheSamePixelsAsTheGeneralOne) {
+  constexpr uint32_t kTexels[] = {0xFFFF8040, 0xFF40FF80, 0xFF8040FF, 0xFFFFFFFF,
+                                  0xFF202020, 0xFFC0C000, 0xFF00C0C0, 0xFF808080,
+                                  0xFF4080FF, 0xFFFF4080, 0xFF80FF40, 0xFF000000,
+                                  0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF606060};
+  const auto texture = MakeTexture(4, 4, kTexels);
+  device_->SetFixedWorldPrograms(false);
+  const GpuFrame general = DrawEveryBranch(*texture);
+  device_->SetFixedWorldPrograms(true);
+  const GpuFrame built = DrawEveryBranch(*texture);
+  ASSERT_EQ(general.pixels.size(), built.pixels.size());
+  // The scene is no flat colour: the lights and coordinates make many shades.
+  std::set<uint32_t> shades(general.pixels.begin(), general.pixels.end());
+  EXPECT_GT(shades.size(), 50u);
+  EXPECT_EQ(general.pixels, built.pixels);
 }
 
 }  // namespace

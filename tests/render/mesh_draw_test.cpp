@@ -4,6 +4,7 @@
 // as translation, and drawing with a lighting map on stage 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -275,6 +276,59 @@ TEST_F(MeshDraw, GeometryOffScreenLeavesTheStatesOfADrawWithoutDrawing) {
   EXPECT_EQ(FramePixel(frame, kRightX + 48, kMiddleY), kBlack);
   const Matrix4 identity = IdentityMatrix();
   EXPECT_EQ(std::memcmp(&gpu().GetTransform(platform::GpuTransform::World), &identity, sizeof(Matrix4)), 0);
+}
+
+TEST_F(MeshDraw, OffScreenTheMaterialsSetTheirStatesWithoutDrawing) {
+  t4kMeshObject& mesh = LoadSquares();
+  BindLibrary(true, MaterialFlag::AddOp);
+  t4kLightSystem lights;
+  t4kLight sun;
+  sun.SetKind(kLightKindGlobal);
+  sun.direction = {0, 0, 1};
+  lights.Add(&sun);
+  // What a draw leaves behind, then the same mesh drawn off screen from other states.
+  struct Left {
+    const platform::GpuTexture* texture;
+    uint32_t blending, destination, lighting;
+    uint32_t meshFlags;
+  };
+  const auto left = [&] {
+    return Left{gpu().GetTexture(0), gpu().GetRenderState(RenderState::AlphaBlendEnable),
+                gpu().GetRenderState(RenderState::DestinationBlend), gpu().GetRenderState(RenderState::Lighting),
+                mesh.flags};
+  };
+  Frame([&] {
+    mesh.SetLightSystem(&lights);
+    mesh.Draw();
+  });
+  const Left drawn = left();
+  ASSERT_NE(drawn.texture, nullptr);
+  renderer().device->ResetCounters();
+  const platform::GpuFrame frame = Frame([&] {
+    renderer().SetMaterial(nullptr);
+    renderer().SetBlendMode(0x40C);
+    mesh.SetLightSystem(&lights);
+    mesh.Draw(false);
+  });
+  EXPECT_EQ(gpu().Counters().drawCalls, 0u);
+  EXPECT_EQ(FramePixel(frame, kLeftX, kMiddleY), kBlack);
+  const Left skipped = left();
+  EXPECT_EQ(skipped.texture, drawn.texture);
+  EXPECT_EQ(skipped.blending, drawn.blending);
+  EXPECT_EQ(skipped.destination, drawn.destination);
+  EXPECT_EQ(skipped.lighting, drawn.lighting);
+  EXPECT_EQ(skipped.meshFlags, drawn.meshFlags);
+  EXPECT_EQ(mesh.lightSystem, nullptr);
+}
+
+TEST_F(MeshDraw, TheReachIsTheFarthestVertexWhereverTheMeshIsMoved) {
+  t4kMeshObject& mesh = LoadSquares();
+  const float farthest = std::sqrt(3.0f * 3.0f + 1.0f + 10.0f * 10.0f);  // the corners at x ±3, y ±1, z 10
+  EXPECT_FLOAT_EQ(mesh.Reach(), farthest);
+  mesh.Move({50, 0, 0});
+  EXPECT_FLOAT_EQ(mesh.Reach(), farthest);
+  mesh.BakePosition();
+  EXPECT_GT(mesh.Reach(), 50.0f);
 }
 
 TEST_F(MeshDraw, ThePositionTranslatesTheDrawnMesh) {

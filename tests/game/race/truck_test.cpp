@@ -125,6 +125,53 @@ TEST(TruckDraw, WithoutItsLightTextureTheLightPassIsSkipped) {
   EXPECT_LT(withoutLight, withLight);
 }
 
+// A truck out of view costs no draw call: camera looking at the truck, along its side,
+// away from it, and looking away while it is behind the camera's back.
+TEST(TruckDraw, OnlyATruckInViewSendsItsParts) {
+  const TempWorkDir work;
+  namespace fs = std::filesystem;
+  const fs::path from = GeneratedData::Folder("small") / "Data" / "Cars" / "Marlin";
+  const fs::path to = work.Path() / "Data" / "Cars" / "ViewTest";
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Marlin", 0) == 0) name = "ViewTest" + name.substr(6);
+    fs::copy_file(entry.path(), to / name);
+  }
+  quellor::test::RenderDevice device(320, 240, 32);
+  ASSERT_TRUE(device.ModeSet());
+  std::strcpy(TrackName, "none");
+  obj_BasicCarObject truck;
+  truck.Load("ViewTest");
+  struct Case {
+    const char* what;
+    Vector3 eye, target;
+    bool drawn;
+  };
+  // The truck stands at the origin; the generated trucks are about 100 long.
+  const Case cases[] = {{"looking at it", {0, 100, -400}, {0, 0, 0}, true},
+                        {"from close behind it", {0, 20, -100}, {0, 20, 0}, true},
+                        {"looking away from it", {0, 100, -400}, {0, 100, -800}, false},
+                        {"looking far to the side", {0, 100, -400}, {4000, 100, -400}, false}};
+  for (const Case& c : cases) {
+    CameraView camera(c.eye);
+    camera.LookAt(c.target);
+    truck.position = {0, 0, 0};
+    device.Renderer().BeginFrame(true);
+    device.Renderer().SetCamera(camera);
+    device.Renderer().device->ResetCounters();
+    truck.Draw(camera, 0);
+    device.Renderer().Flush();
+    const uint64_t calls = device.Renderer().device->Counters().drawCalls;
+    device.Renderer().EndFrame();
+    if (c.drawn)
+      EXPECT_GE(calls, 6u) << c.what;  // the body, its light pass and four wheels at least
+    else
+      EXPECT_EQ(calls, 0u) << c.what;
+  }
+  truck.Shutdown();
+}
+
 // Makes the truck 26 wide with 120 between the axles, at a heading.
 void ShapeTruck(obj_BasicCarObject& truck, float heading) {
   truck.heading = heading;
