@@ -188,6 +188,9 @@ void DrawScreenFrame() {
   const float side = ScreenTarget.textureWidth;
   DrawSprite(0.0f, 0.0f, side, side, kWhite, ScreenTarget.Texture());
   ThePassBreakdown().Mark("screen copy");
+  // The renderer copies the target while the HUD is sent.
+  g_renderer->Flush();
+  g_renderer->device->Submit();
   SetTextureFiltering(true, -1);
   gHud.Draw();
   DrawDebugLine();
@@ -350,6 +353,8 @@ void DrawSkyBehindTerrain() {
   gTrackWorld.sky->DrawBehindScene(RaceCameraView, kWhite);
   renderer.Flush();
   ThePassBreakdown().Mark("sky");
+  // The renderer fills the sky while the grass and the scene's objects are sent.
+  device.Submit();
   renderer.SetFog(true);
   renderer.SetMaterial(nullptr);
   renderer.SetBlendMode(kDefaultBlendWord);

@@ -405,6 +405,12 @@ void obj_GrassArray::Draw(const CameraView& camera, int pass) {
   renderer.SetMaterial(nullptr);
   renderer.SetTexture(nullptr, 0);
   renderer.device->SetRenderState(RenderState::CullMode, platform::GpuCull::CounterClockwise);
+  // The blades are the frame's largest batch: the renderer fills them while the scene's
+  // objects are sent.
+  if (cellsDrawn_ > 0) {
+    renderer.Flush();
+    renderer.device->Submit();
+  }
 }
 
 void obj_GrassArray::BeginDraw() {

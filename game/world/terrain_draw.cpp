@@ -86,6 +86,8 @@ void Terrain::Draw(const CameraView& camera, bool rebuildAllowed) {
   BindMesh();
   DrawMesh();
   ThePassBreakdown().Mark("terrain base");
+  // The renderer fills the base while the layers are sent.
+  device.Submit();
 
   // Layer passes: each layer's texture shows where its mask's alpha says.
   renderer.SetBlendMode(kLayerBlendWord);
