@@ -58,7 +58,7 @@ protected:
     r.SetBlendMode(0x40C);
     platform::GpuDevice& device = gpu();
     device.SetRenderState(platform::RenderState::CullMode, platform::GpuCull::None);
-    device.SetRenderState(platform::RenderState::AlphaTestEnable, 1);
+    device.SetRenderState(platform::RenderState::AlphaTestEnable, alphaTest_ ? 1 : 0);
     device.SetRenderState(platform::RenderState::AlphaReference, 80);
     device.SetRenderState(platform::RenderState::AlphaFunction, platform::GpuCompare::GreaterEqual);
     if (colourMap != nullptr) {
@@ -96,6 +96,7 @@ protected:
     r.EndFrame();
   }
 
+  bool alphaTest_ = true;
   t4kVertexShader shader_;
   std::unique_ptr<platform::GpuVertexBuffer> blades_;
 };
@@ -129,6 +130,23 @@ TEST_F(GrassShaderDraw, FarBladesFadeOutBeforeTheDrawDistance) {
     DrawBlade({0, 15, -c.depth}, {0, 0, 0});
     const uint32_t centre = quellor::test::FramePixel(Presented(), kWidth / 2, kHeight / 2);
     EXPECT_EQ(centre, c.seen ? 0xFFFFFFFFu : 0xFF000000u) << c.depth;
+  }
+}
+
+TEST_F(GrassShaderDraw, BladesFadedOutAtEveryCornerAreNotFilled) {
+  // Without the alpha test a faded blade still fills its quad (white, alpha 0), unless
+  // the shader has dropped it: only past the fade's end (495) by more than a blade
+  // reaches.
+  alphaTest_ = false;
+  struct Case {
+    float depth;
+    bool filled;
+  };
+  const Case cases[] = {{100.0f, true}, {520.0f, true}, {580.0f, true}, {620.0f, false}, {950.0f, false}};
+  for (const Case& c : cases) {
+    DrawBlade({0, 15, -c.depth}, {0, 0, 0});
+    const uint32_t centre = quellor::test::FramePixel(Presented(), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre, c.filled ? 0xFFFFFFFFu : 0xFF000000u) << c.depth;
   }
 }
 
