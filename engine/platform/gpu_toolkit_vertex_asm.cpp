@@ -158,6 +158,8 @@ public:
       line_ = 1;
       Fail("no version line: the shader must start with vs.1.1");
     }
+    // A shader that gives no position (one cut short, say) would draw nothing in its place.
+    if (!positionWritten_) Fail("oPos is never written");
     return Program();
   }
 
@@ -420,6 +422,7 @@ private:
     }
     if (operand.kind == RegisterKind::Temp) usedTemps_.insert(operand.index);
     if (operand.kind == RegisterKind::TexCoord) writtenTexCoords_.insert(operand.index);
+    if (operand.kind == RegisterKind::Position) positionWritten_ = true;
     if (operand.kind == RegisterKind::Fog) fogWritten_ = true;
     if (operand.kind == RegisterKind::PointSize) pointSizeWritten_ = true;
     return operand;
@@ -548,6 +551,7 @@ private:
   std::set<int> usedInputs_;
   std::set<int> usedTemps_;
   std::set<int> writtenTexCoords_;
+  bool positionWritten_ = false;
   bool fogWritten_ = false;
   bool pointSizeWritten_ = false;
   bool relativeUsed_ = false;

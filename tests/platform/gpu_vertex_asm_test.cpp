@@ -251,6 +251,8 @@ TEST(VertexAsmErrors, MalformedTextGivesALineAndNoProgram) {
       {"vs.1.1\nmov oPos, c[a0.y + 2]\n", "line 2: bad constant index"},
       {"vs.1.1\nm4x4 oPos, v0, c93\n", "line 2: the matrix runs past c95"},
       {"vs.1.1\nmov oFog.y, v0\n", "line 2: 'oFog.y' has one component"},
+      // Cut short before its position: the error comes at the end of the text.
+      {"vs.1.1\nmov r0, v0\n; the position\n", "line 4: oPos is never written"},
   };
   for (const Case& c : cases) {
     const platform::VertexAssembly assembly = platform::AssembleVertexShader(c.text, platform::kGrassVertexFormat);
