@@ -158,6 +158,11 @@ void SetUpRace() {
 void DrawWorldFrame() {
   ThePassBreakdown().BeginFrame();
   ScreenTarget.Begin();
+  // The clear covers the whole target, not only the part the screen shows: the renderer
+  // clears a whole target tile by tile as it fills it, where a part of one is drawn over
+  // like any other quad. What lies outside the part shown never reaches the screen.
+  // BeginFrame sets the viewport back to the part shown.
+  g_renderer->SetViewport(0.0f, 0.0f, ScreenTarget.textureWidth, ScreenTarget.textureHeight);
   g_renderer->BeginFrame(true);
   g_renderer->SetMaterial(nullptr);
   g_renderer->SetBlendMode(kWorldBlendWord);
