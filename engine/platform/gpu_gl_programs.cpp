@@ -189,6 +189,14 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return log;
 }
 
+// The compiler keeps its built-in functions from the first compile on (several MB on
+// Mesa); programs are built seldom, so they are given back after every link and the next
+// compile builds them again. The call exists from OpenGL 4.1 or with ES2 compatibility.
+void ReleaseShaderCompiler() {
+  static const bool available = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+  if (available) glReleaseShaderCompiler();
+}
+
 }  // namespace
 
 GLuint CompileVertexShader(std::string_view source, std::string& log) {
@@ -213,6 +221,7 @@ GLuint LinkVertexProgram(std::initializer_list<GLuint> shaders, std::string& log
     glDetachShader(program, shader);
     glDeleteShader(shader);
   }
+  ReleaseShaderCompiler();
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return program;
