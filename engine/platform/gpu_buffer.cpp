@@ -9,8 +9,27 @@
 
 namespace platform {
 
+namespace {
+
+GLenum TargetOf(bool indices) { return indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER; }
+
+// The storage a discard of bytes up to `end` leaves a dynamic buffer of `size` bytes.
+uint32_t StorageAfterDiscard(uint32_t end, uint32_t size) {
+  constexpr uint64_t kPage = 4096;
+  const uint64_t rounded = (uint64_t{end} + kPage - 1) / kPage * kPage;
+  return static_cast<uint32_t>(std::min<uint64_t>(size, std::max<uint64_t>(rounded, GpuBuffer::kDiscardStorageMin)));
+}
+
+}  // namespace
+
 GpuBuffer::GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name)
-    : GpuResource(device), bytes_(size, 0), size_(size), usage_(usage), indices_(indices), name_(name) {}
+    : GpuResource(device),
+      bytes_(size, 0),
+      size_(size),
+      usage_(usage),
+      indices_(indices),
+      name_(name),
+      storageSize_(size) {}
 
 GpuBuffer::~GpuBuffer() {
   if (device_ == nullptr) return;
@@ -30,8 +49,7 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
     if (!discard) ++readBacks_;
     if (!discard && device_ != nullptr && name_ != 0) {
       device_->BindBufferForUpload(indices_, name_);
-      glGetBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size_),
-                         bytes_.data());
+      glGetBufferSubData(TargetOf(indices_), 0, static_cast<GLsizeiptr>(storageSize_), bytes_.data());
     }
   }
   locked_ = true;
@@ -55,30 +73,47 @@ void GpuBuffer::Unlock() {
     }
     return;
   }
-  const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-  device_->BindBufferForUpload(indices_, name_);
+  const GLenum target = TargetOf(indices_);
+  const uint32_t lockEnd = lockOffset_ + lockSize_;
   const bool whole = lockOffset_ == 0 && lockSize_ == Size();
   if ((lockFlags_ & GpuLock::Discard) != 0 && (usage_ & GpuUsage::Dynamic) != 0) {
     // New storage: draws already issued keep the old one, so nothing waits for them.
     // What lies outside the locked range is undefined after a discard, as it always was.
     // A static buffer keeps its storage (written once, or again while loading).
-    glBufferData(target, static_cast<GLsizeiptr>(Size()), nullptr,
-                 (usage_ & GpuUsage::Dynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    storageSize_ = StorageAfterDiscard(lockEnd, size_);
+    device_->BindBufferForUpload(indices_, name_);
+    glBufferData(target, static_cast<GLsizeiptr>(storageSize_), nullptr, GL_STREAM_DRAW);
     openGlHoldsAll_ = false;
+  } else if (Cover(lockEnd)) {
+    ReleaseMemoryAfterWrite();
+    return;
   }
+  device_->BindBufferForUpload(indices_, name_);
   glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
   ++device_->counters_.bufferUploads;
   if (whole) openGlHoldsAll_ = true;
   ReleaseMemoryAfterWrite();
 }
 
+bool GpuBuffer::Cover(uint32_t end) const {
+  if (end <= storageSize_ || device_ == nullptr || name_ == 0 || bytes_.size() < size_) return false;
+  // Doubling keeps a run of appends past the storage to a few uploads.
+  storageSize_ = static_cast<uint32_t>(std::min<uint64_t>(size_, std::max<uint64_t>(end, 2 * uint64_t{storageSize_})));
+  device_->BindBufferForUpload(indices_, name_);
+  glBufferData(TargetOf(indices_), static_cast<GLsizeiptr>(storageSize_), bytes_.data(), GL_STREAM_DRAW);
+  ++device_->counters_.bufferUploads;
+  pendingBegin_ = pendingEnd_ = 0;  // sent with the rest
+  return true;
+}
+
 void GpuBuffer::SendPending() const {
   if (!HasPendingWrites()) return;
   const uint32_t offset = pendingBegin_;
   const uint32_t size = pendingEnd_ - pendingBegin_;
+  if (Cover(pendingEnd_)) return;
   pendingBegin_ = pendingEnd_ = 0;
   if (device_ == nullptr || name_ == 0) return;
-  const GLenum target = indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+  const GLenum target = TargetOf(indices_);
   device_->BindBufferForUpload(indices_, name_);
   // The range is one no earlier draw reads, so the write need not wait for them; a plain
   // sub-data upload would wait for the renderer to finish every draw that uses the buffer.

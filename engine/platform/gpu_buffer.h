@@ -6,6 +6,11 @@
 // and sent, with the others written since, when a draw next reads the buffer, without
 // waiting for the draws already issued.
 //
+// A dynamic buffer's OpenGL storage after a discard covers what that lock wrote (at least
+// kDiscardStorageMin bytes, at most the buffer): the batches discard a megabyte to write a
+// few kilobytes, and every discard is new storage while the old one waits for the draws
+// that read it. Writes and draws past the storage grow it from the bytes in memory first.
+//
 // A static vertex buffer gives up its bytes in memory as soon as OpenGL holds all of them
 // (a writing lock of the whole buffer has been sent): the next lock reads them back. One
 // read back again and again keeps its bytes from then on, so a buffer the game keeps
@@ -37,6 +42,11 @@ public:
   bool HoldsMemory() const { return !bytes_.empty(); }
   // True while no-overwrite writes wait to be sent.
   bool HasPendingWrites() const { return pendingEnd_ > pendingBegin_; }
+  // Bytes of OpenGL storage the buffer has now (see above).
+  uint32_t StorageSize() const { return storageSize_; }
+
+  // The least storage a discard leaves a dynamic buffer.
+  static constexpr uint32_t kDiscardStorageMin = 64 * 1024;
 
 protected:
   GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name);
@@ -50,6 +60,9 @@ private:
   // Sends the held-back no-overwrite writes (the device calls it before a draw reads the
   // buffer, and a lock of another kind before it writes).
   void SendPending() const;
+  // Makes OpenGL's storage reach `end` bytes, sent from the bytes in memory; true when it
+  // grew (everything the buffer holds has then been sent).
+  bool Cover(uint32_t end) const;
   // A static vertex buffer gives up its bytes in memory (OpenGL keeps them); the next lock
   // reads them back. Index buffers keep theirs: draws read the indices to bound them.
   void ReleaseMemory();
@@ -71,6 +84,7 @@ private:
   // The range written by no-overwrite locks and not yet sent.
   mutable uint32_t pendingBegin_ = 0;
   mutable uint32_t pendingEnd_ = 0;
+  mutable uint32_t storageSize_;  // bytes of OpenGL storage: size_ until a discard shrinks it
 };
 
 class GpuVertexBuffer : public GpuBuffer {

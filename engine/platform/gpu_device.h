@@ -263,7 +263,9 @@ private:
   void ApplyStages();
   void ApplySampling(int stage, const GpuTexture& texture);
   void ApplyVertexArrays(const GpuVertexLayout& layout, uint32_t baseVertex);
-  bool CheckVertexRange(const GpuVertexLayout& layout, uint32_t baseVertex, uint32_t lastVertex);
+  // False (logged) when the draw would read past the vertex buffer; otherwise OpenGL's
+  // storage is made to reach the last vertex read.
+  bool CoverVertexRange(const GpuVertexLayout& layout, uint32_t baseVertex, uint32_t lastVertex);
   void LogOnce(int problem, const char* message);
 
   // Programs (gpu_device_programs.cpp).

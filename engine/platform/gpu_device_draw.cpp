@@ -384,10 +384,13 @@ void GpuDevice::ApplyVertexArrays(const GpuVertexLayout& layout, uint32_t baseVe
   }
 }
 
-bool GpuDevice::CheckVertexRange(const GpuVertexLayout& layout, uint32_t baseVertex, uint32_t lastVertex) {
+bool GpuDevice::CoverVertexRange(const GpuVertexLayout& layout, uint32_t baseVertex, uint32_t lastVertex) {
   const uint64_t stride = streamStride_ != 0 ? streamStride_ : static_cast<uint64_t>(layout.size);
   const uint64_t end = (uint64_t{baseVertex} + lastVertex) * stride + static_cast<uint64_t>(layout.size);
-  if (stride >= static_cast<uint64_t>(layout.size) && end <= stream_->Size()) return true;
+  if (stride >= static_cast<uint64_t>(layout.size) && end <= stream_->Size()) {
+    stream_->Cover(static_cast<uint32_t>(end));
+    return true;
+  }
   LogOnce(kVertexRange, "GpuDevice: a draw would read past its vertex buffer; not drawn\n");
   return false;
 }
@@ -398,7 +401,7 @@ bool GpuDevice::PrepareDraw(uint32_t baseVertex, uint32_t lastVertex) {
     LogOnce(kVertexFormat, "GpuDevice: a draw with a vertex format the device can't read; not drawn\n");
     return false;
   }
-  if (!CheckVertexRange(*layout, baseVertex, lastVertex)) return false;
+  if (!CoverVertexRange(*layout, baseVertex, lastVertex)) return false;
   stream_->SendPending();
   GlStateCache& cache = gl_->cache;
   cache.BindDrawFramebuffer(CurrentFramebuffer());
@@ -441,6 +444,7 @@ bool GpuDevice::DrawIndexedPrimitive(GpuPrimitive type, uint32_t minIndex, uint3
     highest = *std::max_element(first, first + count);
   }
   if (!PrepareDraw(baseVertex_, highest)) return false;
+  indices_->Cover(static_cast<uint32_t>((startIndex + count) * indices_->IndexSize()));
   indices_->SendPending();
   gl_->cache.BindElementBuffer(indices_->name_);
   const GLenum indexType = indices_->Format() == GpuIndexFormat::Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;

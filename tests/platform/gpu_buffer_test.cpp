@@ -108,6 +108,81 @@ TEST_F(GpuBufferTest, ALockOfAnotherKindSendsTheWaitingWritesFirst) {
   EXPECT_EQ(At(frame, 48, 32), 0xFF00FF00u);
 }
 
+// A large dynamic buffer: after a discard OpenGL holds only what that lock wrote (a batch
+// discards a megabyte to write a few kilobytes); writes and draws past that storage grow it
+// from the bytes in memory, so appends, plain writes and draws of what was written before
+// the discard all show.
+TEST_F(GpuBufferTest, ADiscardLeavesADynamicBufferTheStorageItWrote) {
+  constexpr uint32_t kVertices = 4096;
+  constexpr uint32_t kFar = 3000;  // well past the storage a discard leaves
+  const uint32_t size = kVertices * sizeof(ScreenVertex);
+  ASSERT_GT(kFar * sizeof(ScreenVertex), platform::GpuBuffer::kDiscardStorageMin);
+  vertices_ = device_->CreateVertexBuffer(size, GpuUsage::Dynamic | GpuUsage::WriteOnly, platform::kScreenVertexFormat);
+  ASSERT_NE(vertices_, nullptr);
+  EXPECT_EQ(vertices_->StorageSize(), size);
+  device_->SetStreamSource(vertices_.get(), sizeof(ScreenVertex));
+  const auto red = ScreenRect(-0.5f, -0.5f, 15.5f, 63.5f, 0xFFFF0000);
+  const auto green = ScreenRect(15.5f, -0.5f, 31.5f, 63.5f, 0xFF00FF00);
+  const auto blue = ScreenRect(31.5f, -0.5f, 47.5f, 63.5f, 0xFF0000FF);
+  const auto white = ScreenRect(47.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+  auto drawQuadAt = [&](uint32_t first) {
+    device_->SetIndices(quadIndices_.get(), first);
+    return device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 4, 0, 2);
+  };
+  ClearTo(0xFF000000);
+  WriteQuad(kFar, blue, 0);  // a plain write, drawn once before the discard
+  ASSERT_TRUE(drawQuadAt(kFar));
+
+  WriteQuad(0, red, GpuLock::Discard | GpuLock::NoSysLock);
+  EXPECT_EQ(vertices_->StorageSize(), platform::GpuBuffer::kDiscardStorageMin);
+  ASSERT_TRUE(drawQuadAt(0));
+  // An append past the storage is sent when the draw reads it.
+  WriteQuad(kFar + 4, green, GpuLock::NoOverwrite | GpuLock::NoSysLock);
+  EXPECT_EQ(vertices_->StorageSize(), platform::GpuBuffer::kDiscardStorageMin);
+  ASSERT_TRUE(drawQuadAt(kFar + 4));
+  EXPECT_GE(vertices_->StorageSize(), (kFar + 8) * sizeof(ScreenVertex));
+  EXPECT_FALSE(vertices_->HasPendingWrites());
+
+  // What lay past the storage before the discard is drawn from the bytes kept in memory,
+  // and a plain write there after another discard reaches OpenGL.
+  WriteQuad(0, red, GpuLock::Discard);
+  ASSERT_TRUE(drawQuadAt(kFar));
+  EXPECT_GE(vertices_->StorageSize(), (kFar + 4) * sizeof(ScreenVertex));
+  WriteQuad(0, red, GpuLock::Discard);
+  WriteQuad(kFar + 8, white, 0);
+  ASSERT_TRUE(drawQuadAt(kFar + 8));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 8, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 24, 32), 0xFF00FF00u);
+  EXPECT_EQ(At(frame, 40, 32), 0xFF0000FFu);
+  EXPECT_EQ(At(frame, 56, 32), 0xFFFFFFFFu);
+}
+
+// The same for a dynamic index buffer: the indices a draw reads past the storage are sent.
+TEST_F(GpuBufferTest, ADrawReadsIndicesPastADiscardedIndexBuffersStorage) {
+  constexpr uint32_t kIndices = 65536;  // 128 KB of 16-bit indices
+  constexpr uint32_t kFar = 60000;
+  auto indices = device_->CreateIndexBuffer(kIndices * 2, GpuUsage::Dynamic | GpuUsage::WriteOnly,
+                                            GpuIndexFormat::Index16);
+  ASSERT_NE(indices, nullptr);
+  const uint16_t quad[] = {0, 1, 2, 0, 2, 3};
+  auto writeIndices = [&](uint32_t first, uint32_t flags) {
+    uint8_t* bytes = indices->Lock(first * 2, sizeof quad, flags);
+    ASSERT_NE(bytes, nullptr);
+    std::memcpy(bytes, quad, sizeof quad);
+    indices->Unlock();
+  };
+  WriteQuad(0, ScreenRect(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00), GpuLock::Discard);
+  writeIndices(kFar, GpuLock::NoOverwrite);
+  writeIndices(0, GpuLock::Discard);
+  EXPECT_LT(indices->StorageSize(), kFar * 2);
+  device_->SetIndices(indices.get(), 0);
+  ClearTo(0xFF000000);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 4, kFar, 2));
+  EXPECT_GE(indices->StorageSize(), (kFar + 6) * 2);
+  EXPECT_EQ(At(PresentAndRead(), 32, 32), 0xFF00FF00u);
+}
+
 TEST_F(GpuBufferTest, AStaticVertexBufferGivesUpItsMemoryAndReadsItBackWhenLocked) {
   auto still = device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), GpuUsage::WriteOnly, platform::kScreenVertexFormat);
   ASSERT_NE(still, nullptr);
