@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,6 +92,8 @@ AudioDevice::~AudioDevice() {
 
 std::shared_ptr<AudioDevice> AudioDevice::WithContext(std::unique_ptr<Handles> handles, const int* attributes,
                                                       int loopbackRate) {
+  // Every sound plays straight to the output: no source feeds an effect slot, so the
+  // context is made without auxiliary sends (each of its voices would carry room for them).
   handles->context = alcCreateContext(handles->device, attributes);
   if (handles->context == nullptr) {
     alcCloseDevice(handles->device);
@@ -117,7 +120,8 @@ std::shared_ptr<AudioDevice> AudioDevice::Shared() {
     std::fprintf(stderr, "quellor: no sound device could be opened; the game runs silent\n");
     return nullptr;
   }
-  std::shared_ptr<AudioDevice> opened = WithContext(std::move(handles), nullptr, 0);
+  const int attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  std::shared_ptr<AudioDevice> opened = WithContext(std::move(handles), attributes, 0);
   shared = opened;
   return opened;
 }
@@ -135,7 +139,8 @@ std::shared_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate) {
     return nullptr;
   }
   const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, sampleRate, 0};
+                            ALC_FREQUENCY,            sampleRate,      ALC_MAX_AUXILIARY_SENDS, 0,
+                            0};
   return WithContext(std::move(handles), attributes, sampleRate);
 }
 
