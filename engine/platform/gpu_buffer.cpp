@@ -137,7 +137,16 @@ void GpuBuffer::ReleaseMemory() {
 }
 
 void GpuBuffer::ReleaseMemoryAfterWrite() {
-  if (openGlHoldsAll_ && readBacks_ < kReadBacksBeforeKeeping) ReleaseMemory();
+  if (!openGlHoldsAll_ || readBacks_ >= kReadBacksBeforeKeeping) return;
+  if ((usage_ & GpuUsage::Dynamic) == 0) {
+    ReleaseMemory();
+    return;
+  }
+  // A dynamic vertex buffer written whole by one lock (a grass cell's blades) is drawn
+  // as it is until the next such write, which has nothing to read back either.
+  if (!indices_ && !locked_ && name_ != 0 && storageSize_ == size_ && !HasPendingWrites()) {
+    std::vector<uint8_t>().swap(bytes_);
+  }
 }
 
 GpuVertexProgram::GpuVertexProgram(GpuDevice& device, uint32_t program, uint32_t inputFormat)

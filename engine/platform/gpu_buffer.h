@@ -12,7 +12,9 @@
 // that read it. Writes and draws past the storage grow it from the bytes in memory first.
 //
 // A static vertex buffer gives up its bytes in memory as soon as OpenGL holds all of them
-// (a writing lock of the whole buffer has been sent): the next lock reads them back. One
+// (a writing lock of the whole buffer has been sent): the next lock reads them back. So
+// does a dynamic vertex buffer written whole by one lock; the batches, which write part
+// of theirs at a time, keep their bytes. One
 // read back again and again keeps its bytes from then on, so a buffer the game keeps
 // locking does not wait for OpenGL at every lock.
 
@@ -66,8 +68,9 @@ private:
   // A static vertex buffer gives up its bytes in memory (OpenGL keeps them); the next lock
   // reads them back. Index buffers keep theirs: draws read the indices to bound them.
   void ReleaseMemory();
-  // After a writing unlock: gives up the bytes while the buffer has been read back fewer
-  // than kReadBacksBeforeKeeping times.
+  // After a writing unlock that left OpenGL holding every byte: gives up the bytes while
+  // the buffer has been read back fewer than kReadBacksBeforeKeeping times (a dynamic
+  // vertex buffer too, when OpenGL's storage is the whole buffer).
   void ReleaseMemoryAfterWrite();
 
   std::vector<uint8_t> bytes_;

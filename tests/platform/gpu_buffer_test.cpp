@@ -158,6 +158,35 @@ TEST_F(GpuBufferTest, ADiscardLeavesADynamicBufferTheStorageItWrote) {
   EXPECT_EQ(At(frame, 56, 32), 0xFFFFFFFFu);
 }
 
+// A dynamic vertex buffer written whole by one discard lock (a grass cell's) gives up its
+// bytes and draws from OpenGL's; one written in part keeps them, and so does an index buffer.
+TEST_F(GpuBufferTest, ADynamicVertexBufferWrittenWholeGivesUpItsBytes) {
+  const auto red = ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000);
+  const auto green = ScreenRect(31.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00);
+  WriteQuad(0, red, GpuLock::Discard);
+  EXPECT_TRUE(vertices_->HoldsMemory());  // half of it written
+  uint8_t* bytes = vertices_->Lock(0, 0, GpuLock::Discard);
+  ASSERT_NE(bytes, nullptr);
+  std::memcpy(bytes, red.data(), 4 * sizeof(ScreenVertex));
+  std::memcpy(bytes + 4 * sizeof(ScreenVertex), green.data(), 4 * sizeof(ScreenVertex));
+  vertices_->Unlock();
+  EXPECT_FALSE(vertices_->HoldsMemory());
+  auto indices = device_->CreateIndexBuffer(12 * 2, GpuUsage::Dynamic | GpuUsage::WriteOnly, GpuIndexFormat::Index16);
+  ASSERT_NE(indices, nullptr);
+  const uint16_t order[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  uint8_t* indexBytes = indices->Lock(0, 0, GpuLock::Discard);
+  ASSERT_NE(indexBytes, nullptr);
+  std::memcpy(indexBytes, order, sizeof order);
+  indices->Unlock();
+  EXPECT_TRUE(indices->HoldsMemory());
+  device_->SetIndices(indices.get(), 0);
+  ClearTo(0xFF000000);
+  ASSERT_TRUE(device_->DrawIndexedPrimitive(GpuPrimitive::TriangleList, 0, 8, 0, 4));
+  const GpuFrame frame = PresentAndRead();
+  EXPECT_EQ(At(frame, 16, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(frame, 48, 32), 0xFF00FF00u);
+}
+
 // The same for a dynamic index buffer: the indices a draw reads past the storage are sent.
 TEST_F(GpuBufferTest, ADrawReadsIndicesPastADiscardedIndexBuffersStorage) {
   constexpr uint32_t kIndices = 65536;  // 128 KB of 16-bit indices
