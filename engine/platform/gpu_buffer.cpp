@@ -24,7 +24,7 @@ uint32_t StorageAfterDiscard(uint32_t end, uint32_t size) {
 
 GpuBuffer::GpuBuffer(GpuDevice& device, uint32_t size, uint32_t usage, bool indices, uint32_t name)
     : GpuResource(device),
-      bytes_(size, 0),
+      bytes_((usage & GpuUsage::Dynamic) != 0 ? 0 : size, 0),
       size_(size),
       usage_(usage),
       indices_(indices),
@@ -42,7 +42,8 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
   if (offset == 0 && size == 0) size = Size();
   if (offset > Size() || size > Size() - offset || size == 0) return nullptr;
   if ((lockFlags & (GpuLock::NoOverwrite | GpuLock::ReadOnly)) == 0) SendPending();
-  if (bytes_.empty()) {
+  if (released_) {
+    released_ = false;
     bytes_.assign(size_, 0);
     // After a discard nothing of the old bytes is defined: there is nothing to read back.
     const bool discard = (lockFlags & GpuLock::Discard) != 0;
@@ -52,6 +53,8 @@ uint8_t* GpuBuffer::Lock(uint32_t offset, uint32_t size, uint32_t lockFlags) {
       glGetBufferSubData(TargetOf(indices_), 0, static_cast<GLsizeiptr>(storageSize_), bytes_.data());
     }
   }
+  // A dynamic buffer holds what has been written, from its start: the rest is zeros.
+  if (bytes_.size() < offset + size) bytes_.resize(offset + size, 0);
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -96,11 +99,20 @@ void GpuBuffer::Unlock() {
 }
 
 bool GpuBuffer::Cover(uint32_t end) const {
-  if (end <= storageSize_ || device_ == nullptr || name_ == 0 || bytes_.size() < size_) return false;
+  if (end <= storageSize_ || device_ == nullptr || name_ == 0 || released_) return false;
   // Doubling keeps a run of appends past the storage to a few uploads.
   storageSize_ = static_cast<uint32_t>(std::min<uint64_t>(size_, std::max<uint64_t>(end, 2 * uint64_t{storageSize_})));
+  const GLenum target = TargetOf(indices_);
   device_->BindBufferForUpload(indices_, name_);
-  glBufferData(TargetOf(indices_), static_cast<GLsizeiptr>(storageSize_), bytes_.data(), GL_STREAM_DRAW);
+  const auto held = static_cast<uint32_t>(std::min<size_t>(bytes_.size(), storageSize_));
+  if (held == storageSize_) {
+    glBufferData(target, static_cast<GLsizeiptr>(storageSize_), bytes_.data(), GL_STREAM_DRAW);
+  } else {
+    // Past what was written the buffer reads as zeros, in OpenGL as in memory.
+    std::vector<uint8_t> whole(storageSize_, 0);
+    std::copy_n(bytes_.begin(), held, whole.begin());
+    glBufferData(target, static_cast<GLsizeiptr>(storageSize_), whole.data(), GL_STREAM_DRAW);
+  }
   ++device_->counters_.bufferUploads;
   pendingBegin_ = pendingEnd_ = 0;  // sent with the rest
   return true;
@@ -134,6 +146,7 @@ void GpuBuffer::SendPending() const {
 void GpuBuffer::ReleaseMemory() {
   if (indices_ || locked_ || (usage_ & GpuUsage::Dynamic) != 0 || name_ == 0 || HasPendingWrites()) return;
   std::vector<uint8_t>().swap(bytes_);
+  released_ = true;
 }
 
 void GpuBuffer::ReleaseMemoryAfterWrite() {
@@ -146,6 +159,7 @@ void GpuBuffer::ReleaseMemoryAfterWrite() {
   // as it is until the next such write, which has nothing to read back either.
   if (!indices_ && !locked_ && name_ != 0 && storageSize_ == size_ && !HasPendingWrites()) {
     std::vector<uint8_t>().swap(bytes_);
+    released_ = true;
   }
 }
 

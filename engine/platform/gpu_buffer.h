@@ -41,7 +41,10 @@ public:
   void Unlock();
   bool IsLocked() const { return locked_; }
   // True while the buffer holds its bytes in memory (see ReleaseMemory).
-  bool HoldsMemory() const { return !bytes_.empty(); }
+  bool HoldsMemory() const { return !released_; }
+  // Bytes held in memory: the whole buffer, or for a dynamic one what has been written
+  // from its start (0 once given up).
+  size_t HeldBytes() const { return bytes_.size(); }
   // True while no-overwrite writes wait to be sent.
   bool HasPendingWrites() const { return pendingEnd_ > pendingBegin_; }
   // Bytes of OpenGL storage the buffer has now (see above).
@@ -73,7 +76,8 @@ private:
   // vertex buffer too, when OpenGL's storage is the whole buffer).
   void ReleaseMemoryAfterWrite();
 
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes_;  // a dynamic buffer's grows with its locks, from empty
+  bool released_ = false;       // the bytes are given up: OpenGL holds every one
   uint32_t size_;
   uint32_t usage_;
   bool indices_;

@@ -489,7 +489,7 @@ void GpuDevice::ReleaseHeldCopies() {
       const bool held = buffer->HoldsMemory();
       buffer->ReleaseMemory();
       if (held && !buffer->HoldsMemory()) released += buffer->Size();
-      else if (buffer->HoldsMemory()) kept += buffer->Size();
+      else if (buffer->HoldsMemory()) kept += buffer->HeldBytes();
     }
   }
   t4kLogPrint("GpuDevice: %zu KB of texture and buffer memory given up, %zu KB kept\n", released / 1024, kept / 1024);

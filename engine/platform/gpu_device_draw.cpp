@@ -433,15 +433,18 @@ bool GpuDevice::DrawIndexedPrimitive(GpuPrimitive type, uint32_t minIndex, uint3
     LogOnce(kIndexRange, "GpuDevice: a draw would read past its index buffer; not drawn\n");
     return false;
   }
-  // The highest index drawn bounds what OpenGL will fetch from the vertex buffer.
+  // The highest index drawn bounds what OpenGL will fetch from the vertex buffer. A
+  // dynamic buffer holds what was written from its start; past that its indices are 0.
   uint32_t highest = 0;
   const uint8_t* bytes = indices_->bytes_.data();
-  if (indices_->Format() == GpuIndexFormat::Index16) {
-    const auto* first = reinterpret_cast<const uint16_t*>(bytes) + startIndex;
-    highest = *std::max_element(first, first + count);
-  } else {
-    const auto* first = reinterpret_cast<const uint32_t*>(bytes) + startIndex;
-    highest = *std::max_element(first, first + count);
+  const uint64_t held = indices_->bytes_.size() / indices_->IndexSize();
+  const uint64_t end = std::min<uint64_t>(startIndex + count, held);
+  if (startIndex < end && indices_->Format() == GpuIndexFormat::Index16) {
+    const auto* first = reinterpret_cast<const uint16_t*>(bytes);
+    highest = *std::max_element(first + startIndex, first + end);
+  } else if (startIndex < end) {
+    const auto* first = reinterpret_cast<const uint32_t*>(bytes);
+    highest = *std::max_element(first + startIndex, first + end);
   }
   if (!PrepareDraw(baseVertex_, highest)) return false;
   indices_->Cover(static_cast<uint32_t>((startIndex + count) * indices_->IndexSize()));

@@ -158,13 +158,15 @@ TEST_F(GpuBufferTest, ADiscardLeavesADynamicBufferTheStorageItWrote) {
   EXPECT_EQ(At(frame, 56, 32), 0xFFFFFFFFu);
 }
 
-// A dynamic vertex buffer written whole by one discard lock (a grass cell's) gives up its
-// bytes and draws from OpenGL's; one written in part keeps them, and so does an index buffer.
+// A dynamic buffer holds what has been written from its start; one written whole by one
+// discard lock (a grass cell's) gives up its bytes and draws from OpenGL's; one written in
+// part keeps them, and so does an index buffer.
 TEST_F(GpuBufferTest, ADynamicVertexBufferWrittenWholeGivesUpItsBytes) {
   const auto red = ScreenRect(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000);
   const auto green = ScreenRect(31.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00);
   WriteQuad(0, red, GpuLock::Discard);
-  EXPECT_TRUE(vertices_->HoldsMemory());  // half of it written
+  EXPECT_TRUE(vertices_->HoldsMemory());  // half of it written, and only that half held
+  EXPECT_EQ(vertices_->HeldBytes(), 4 * sizeof(ScreenVertex));
   uint8_t* bytes = vertices_->Lock(0, 0, GpuLock::Discard);
   ASSERT_NE(bytes, nullptr);
   std::memcpy(bytes, red.data(), 4 * sizeof(ScreenVertex));
